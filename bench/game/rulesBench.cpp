@@ -1,0 +1,77 @@
+#include "game/rules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+Board uniformHardBoard() {
+    Board b(34, 22);
+    for (int x = 0; x <= b.cols(); ++x)
+        for (int y = 0; y <= b.rows(); ++y)
+            b(x, y).color = 3;
+    return b;
+}
+
+Board dealtHardBoard(int colors, unsigned seed) {
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    return dealBoard(34, 22, colors, [&] { return unit(engine); });
+}
+
+// What one pointer move over a brick costs the rules: mark the group, then count and clear.
+int preview(Board& b, int x, int y) {
+    b(x, y).previewMark = 1;
+    markPreview(b, x, y);
+    return groupPoints(countAndClearPreview(b));
+}
+
+void BM_PreviewWholeBoardGroup(benchmark::State& state) {
+    Board b = uniformHardBoard();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(preview(b, 17, 11));
+}
+BENCHMARK(BM_PreviewWholeBoardGroup);
+
+// Walks the pointer over every cell of a dealt board in turn, as a sweeping hand would.
+void BM_PreviewDealtBoard(benchmark::State& state) {
+    Board b = dealtHardBoard(static_cast<int>(state.range(0)), 7);
+    int cell = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(preview(b, cell / 23, cell % 23));
+        cell = (cell + 1) % 805;
+    }
+}
+BENCHMARK(BM_PreviewDealtBoard)->Arg(3)->Arg(6);
+
+void BM_RemoveWholeBoardGroup(benchmark::State& state) {
+    const Board full = uniformHardBoard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Board b = full;
+        int bricks = 805;
+        b(0, 22).removeMark = 1;
+        markGroup(b, 0, 22);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(removeMarkedBricks(b, bricks));
+    }
+}
+BENCHMARK(BM_RemoveWholeBoardGroup);
+
+// A press on the bottom-left brick of a freshly dealt board: the group a player usually takes.
+void BM_RemoveTypicalGroup(benchmark::State& state) {
+    const Board dealt = dealtHardBoard(static_cast<int>(state.range(0)), 11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Board b = dealt;
+        int bricks = 805;
+        b(5, 22).removeMark = 1;
+        markGroup(b, 5, 22);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(removeMarkedBricks(b, bricks));
+    }
+}
+BENCHMARK(BM_RemoveTypicalGroup)->Arg(3)->Arg(6);
+
+} // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+// The one program-wide game state. Every window reads and writes these variables directly; there
+// are no accessors and no notifications.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Cell {
+    std::uint8_t color = 0;       // 0 empty, else the palette index of the brick's colour
+    std::uint8_t removeMark = 0;  // 1 on the group a press is removing
+    std::uint8_t previewMark = 0; // 1 on the group under the pointer while it is counted
+};
+static_assert(sizeof(Cell) == 3, "a cell is three unsigned bytes");
+
+// A board of (cols + 1) x (rows + 1) cells indexed (x, y): x is the column from the left, y the row
+// from the top. It carries its own bounds, so every walk over it stays inside it whatever the
+// program-wide bounds say.
+class Board {
+public:
+    Board() = default; // no cells until the first deal or restore
+    Board(int boardCols, int boardRows);
+
+    int cols() const { return cols_; } // highest column index; -1 without cells
+    int rows() const { return rows_; } // highest row index; -1 without cells
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x <= cols_ && y <= rows_; }
+
+    Cell& operator()(int x, int y) { return cells_[index(x, y)]; }
+    const Cell& operator()(int x, int y) const { return cells_[index(x, y)]; }
+
+private:
+    std::size_t index(int x, int y) const;
+
+    int cols_ = -1;
+    int rows_ = -1;
+    std::vector<Cell> cells_;
+};
+
+// Colour words 0x00BBGGRR.
+using ColorWord = std::uint32_t;
+
+// The palette as start-up fills it: empty, the two bevel greys, then the six brick colours.
+inline constexpr std::array<ColorWord, 9> paletteColors = {
+    0x000000, // black: an empty cell
+    0xF8F8F8, // near-white: light bevel edge
+    0xA0A0A0, // grey: dark bevel edge
+    0x50E0F0, // yellow
+    0xF08050, // blue
+    0x7060E0, // red
+    0x50D050, // green, from 4 colours on
+    0x50A0F0, // orange, from 5 colours on
+    0xE050E0, // magenta, with 6 colours
+};
+
+struct LevelGeometry {
+    int boardCols;
+    int boardRows;
+    int cellSize; // twips
+};
+
+// Board geometry of the three levels, by level index (stored level = index + 1).
+inline constexpr std::array<LevelGeometry, 3> levelTable = {{
+    {15, 10, 620},
+    {21, 14, 460},
+    {34, 22, 300},
+}};
+
+inline std::array<ColorWord, 9> tileColors{};
+inline int colorCount = 0;
+inline int levelIndex = 0;
+inline int boardCols = 0;
+inline int boardRows = 0;
+inline int cellSize = 0;
+inline Board board;
+inline int score = 0;
+inline int bricksLeft = 0;
+inline int lastSetup = 0;
+inline int runBest = 0;
+inline int bestScore = 0;
+inline std::string playerName;
+inline bool gameRestored = false;
+
+// Identifies the combination of level and colour count: 0 (index 0, 3 colours) to 11.
+int setupCode(int levelIndex, int colorCount);
+
+// The palette colour of a cell colour as drawn: anything outside the palette (a restored 9, say)
+// draws as an empty cell, so no caller ever reads past tileColors.
+ColorWord paletteColorOf(int color);
