@@ -10,7 +10,8 @@ Board::Board(int boardCols, int boardRows) {
         return;
     cols_ = boardCols;
     rows_ = boardRows;
-    cells_.assign(static_cast<std::size_t>(cols_ + 1) * static_cast<std::size_t>(rows_ + 1), Cell{});
+    cells_.assign(static_cast<std::size_t>(cols_ + 1) * static_cast<std::size_t>(rows_ + 1),
+                  Cell{});
 }
 
 std::size_t Board::index(int x, int y) const {

@@ -36,9 +36,13 @@ void spreadMark(Board& board, int x, int y, Mark mark) {
 
 } // namespace
 
-void markGroup(Board& board, int x, int y) { spreadMark(board, x, y, &Cell::removeMark); }
+void markGroup(Board& board, int x, int y) {
+    spreadMark(board, x, y, &Cell::removeMark);
+}
 
-void markPreview(Board& board, int x, int y) { spreadMark(board, x, y, &Cell::previewMark); }
+void markPreview(Board& board, int x, int y) {
+    spreadMark(board, x, y, &Cell::previewMark);
+}
 
 int removeMarkedBricks(Board& board, int& bricksLeft) {
     const int cols = board.cols();

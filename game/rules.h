@@ -29,7 +29,8 @@ std::uint8_t dealtColor(double r, int colorCount);
 
 // Deals a new board of the given bounds: one random number r in [0, 1) per cell, column by column
 // and top to bottom within a column, colour = floor(r * colorCount) + 3.
-template <class Random> Board dealBoard(int boardCols, int boardRows, int colorCount, Random&& random) {
+template <class Random>
+Board dealBoard(int boardCols, int boardRows, int colorCount, Random&& random) {
     Board dealt(boardCols, boardRows);
     for (int x = 0; x <= dealt.cols(); ++x)
         for (int y = 0; y <= dealt.rows(); ++y)

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 
-std::string numberToText(std::int64_t value) { return std::to_string(value); }
+std::string numberToText(std::int64_t value) {
+    return std::to_string(value);
+}
 
 double textToNumber(std::string_view text) {
     std::size_t i = 0;
@@ -47,4 +49,6 @@ double textToNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::int32_t textToInt(std::string_view text) { return roundToInt32(textToNumber(text)); }
+std::int32_t textToInt(std::string_view text) {
+    return roundToInt32(textToNumber(text));
+}

@@ -1,7 +1,9 @@
 #include "runtime/core/text.h"
 
 namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 } // namespace
 
 std::size_t codePointCount(std::string_view text) {

@@ -12,11 +12,10 @@ TEST(GroupPoints, TableOfSizes) {
     struct Case {
         int n, points;
     };
-    const Case cases[] = {{0, 0},     {1, -5},     {2, 2},      {3, 3},      {4, 12},
-                          {7, 15},    {8, 32},     {11, 35},    {12, 68},    {15, 71},
-                          {16, 136},  {19, 139},   {20, 268},   {23, 271},   {24, 528},
-                          {27, 531},  {28, 1044},  {31, 1047},  {32, 2072},  {33, 2073},
-                          {176, 2216}, {805, 2845}};
+    const Case cases[] = {{0, 0},     {1, -5},    {2, 2},      {3, 3},     {4, 12},    {7, 15},
+                          {8, 32},    {11, 35},   {12, 68},    {15, 71},   {16, 136},  {19, 139},
+                          {20, 268},  {23, 271},  {24, 528},   {27, 531},  {28, 1044}, {31, 1047},
+                          {32, 2072}, {33, 2073}, {176, 2216}, {805, 2845}};
     for (const Case& c : cases)
         EXPECT_EQ(groupPoints(c.n), c.points) << "n = " << c.n;
 }
@@ -37,7 +36,9 @@ struct MarkCase {
     Rows marked; // '1' where removeMark must be set
 };
 
-void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MarkGroupTest : public testing::TestWithParam<MarkCase> {};
 
@@ -54,12 +55,11 @@ TEST_P(MarkGroupTest, MarksExactlyTheEdgeJoinedGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, MarkGroupTest,
-    testing::Values(
-        MarkCase{"lone", {"343", "434"}, 1, 1, {"000", "010"}},
-        MarkCase{"cornersOnly", {"34", "43"}, 0, 0, {"10", "00"}},
-        MarkCase{"snake", {"3333", "4443", "3333"}, 0, 2, {"1111", "0001", "1111"}},
-        MarkCase{"allDirections", {"535", "333", "535"}, 1, 1, {"010", "111", "010"}},
-        MarkCase{"emptyCellMarksOnlyItself", {".3", "33"}, 0, 0, {"10", "00"}}),
+    testing::Values(MarkCase{"lone", {"343", "434"}, 1, 1, {"000", "010"}},
+                    MarkCase{"cornersOnly", {"34", "43"}, 0, 0, {"10", "00"}},
+                    MarkCase{"snake", {"3333", "4443", "3333"}, 0, 2, {"1111", "0001", "1111"}},
+                    MarkCase{"allDirections", {"535", "333", "535"}, 1, 1, {"010", "111", "010"}},
+                    MarkCase{"emptyCellMarksOnlyItself", {".3", "33"}, 0, 0, {"10", "00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkPreview, IsTheTwinOnPreviewMarkAndLeavesRemoveMarkAlone) {
@@ -97,7 +97,9 @@ struct RemoveCase {
     int points;
 };
 
-void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RemoveTest : public testing::TestWithParam<RemoveCase> {};
 
@@ -135,12 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    {"...", ".4.", "54.", "645", "556"},
                    3},
-        RemoveCase{"emptiedColumnClosesUp",
-                   {"435", "435", "435"},
-                   1,
-                   0,
-                   {"45.", "45.", "45."},
-                   3},
+        RemoveCase{"emptiedColumnClosesUp", {"435", "435", "435"}, 1, 0, {"45.", "45.", "45."}, 3},
         RemoveCase{"twoSeparatedGapsKeepOrder",
                    {"34546", "34546", "34546"},
                    1,
@@ -153,12 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    {"3.6..", "356..", "356.."},
                    15},
-        RemoveCase{"rightmostColumnEmptiedMovesNothing",
-                   {"345.", "345."},
-                   2,
-                   0,
-                   {"34..", "34.."},
-                   2}),
+        RemoveCase{
+            "rightmostColumnEmptiedMovesNothing", {"345.", "345."}, 2, 0, {"34..", "34.."}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On a board that breaks the gravity invariant (hand-edited saved game), marked bricks in a column
@@ -185,7 +178,8 @@ void expectInvariants(const Board& b, int bricksLeft) {
     bool emptyColumnSeen = false;
     for (int x = 0; x <= b.cols(); ++x) {
         bool columnEmpty = b(x, b.rows()).color == 0;
-        ASSERT_FALSE(emptyColumnSeen && !columnEmpty) << "non-empty column " << x << " right of a gap";
+        ASSERT_FALSE(emptyColumnSeen && !columnEmpty)
+            << "non-empty column " << x << " right of a gap";
         emptyColumnSeen = emptyColumnSeen || columnEmpty;
         bool inRun = false;
         for (int y = 0; y <= b.rows(); ++y) {

@@ -1,6 +1,6 @@
+#include "storage/numbers.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/text.h"
-#include "storage/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,18 @@ TEST(RoundToInt32, HalvesToEvenAndSaturates) {
         double value;
         std::int32_t rounded;
     };
-    const Case cases[] = {{0.5, 0},         {1.5, 2},        {2.5, 2},          {-0.5, 0},
-                          {-1.5, -2},       {1.4999, 1},     {1.5001, 2},       {-7.6, -8},
-                          {2147483647.4, 2147483647},        {2147483647.5, 2147483647},
-                          {1e300, 2147483647},               {-1e300, -2147483647 - 1},
+    const Case cases[] = {{0.5, 0},
+                          {1.5, 2},
+                          {2.5, 2},
+                          {-0.5, 0},
+                          {-1.5, -2},
+                          {1.4999, 1},
+                          {1.5001, 2},
+                          {-7.6, -8},
+                          {2147483647.4, 2147483647},
+                          {2147483647.5, 2147483647},
+                          {1e300, 2147483647},
+                          {-1e300, -2147483647 - 1},
                           {std::numeric_limits<double>::infinity(), 2147483647},
                           {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const Case& c : cases)
