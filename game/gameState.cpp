@@ -2,7 +2,6 @@
 
 #include "runtime/core/numeric.h"
 
-#include <cassert>
 #include <limits>
 
 Board::Board(int boardCols, int boardRows) {
@@ -12,12 +11,6 @@ Board::Board(int boardCols, int boardRows) {
     rows_ = boardRows;
     cells_.assign(static_cast<std::size_t>(cols_ + 1) * static_cast<std::size_t>(rows_ + 1),
                   Cell{});
-}
-
-std::size_t Board::index(int x, int y) const {
-    assert(contains(x, y));
-    return static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_ + 1) +
-           static_cast<std::size_t>(y);
 }
 
 int setupCode(int levelIndex, int colorCount) {

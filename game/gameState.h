@@ -4,6 +4,7 @@
 // are no accessors and no notifications.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,7 +32,11 @@ public:
     const Cell& operator()(int x, int y) const { return cells_[index(x, y)]; }
 
 private:
-    std::size_t index(int x, int y) const;
+    std::size_t index(int x, int y) const {
+        assert(contains(x, y));
+        return static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_ + 1) +
+               static_cast<std::size_t>(y);
+    }
 
     int cols_ = -1;
     int rows_ = -1;

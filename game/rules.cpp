@@ -7,41 +7,51 @@
 
 namespace {
 
-using Mark = std::uint8_t Cell::*;
-
 // Depth first, as the rule is stated: a neighbour is marked before the call that spreads from it,
 // so no cell is entered twice. The depth reaches the group's size (805 at most), a few tens of
-// kilobytes of stack.
-void spreadMark(Board& board, int x, int y, Mark mark) {
-    const std::uint8_t c = board(x, y).color;
-    if (c == 0)
-        return;
-    const std::uint8_t m = board(x, y).*mark;
-    auto visit = [&](int nx, int ny) {
-        Cell& next = board(nx, ny);
-        if (next.*mark != m && next.color == c) {
-            next.*mark = m;
-            spreadMark(board, nx, ny, mark);
-        }
-    };
+// kilobytes of stack. The mark is a template argument so that the two twins compile to two plain
+// routines; the group's colour and mark are handed down instead of read again at every cell.
+// c is the group's colour and m the mark being spread; both are the same for the whole group.
+template <std::uint8_t Cell::*mark>
+void spreadFrom(Board& board, int x, int y, std::uint8_t c, std::uint8_t m);
+
+// One step of the spread: a neighbour of colour c that does not carry mark m yet gets it, and the
+// spread goes on from there.
+template <std::uint8_t Cell::*mark>
+inline void spreadTo(Board& board, int x, int y, std::uint8_t c, std::uint8_t m) {
+    Cell& next = board(x, y);
+    if (next.*mark != m && next.color == c) {
+        next.*mark = m;
+        spreadFrom<mark>(board, x, y, c, m);
+    }
+}
+
+template <std::uint8_t Cell::*mark>
+void spreadFrom(Board& board, int x, int y, std::uint8_t c, std::uint8_t m) {
     if (y > 0)
-        visit(x, y - 1);
+        spreadTo<mark>(board, x, y - 1, c, m);
     if (y < board.rows())
-        visit(x, y + 1);
+        spreadTo<mark>(board, x, y + 1, c, m);
     if (x > 0)
-        visit(x - 1, y);
+        spreadTo<mark>(board, x - 1, y, c, m);
     if (x < board.cols())
-        visit(x + 1, y);
+        spreadTo<mark>(board, x + 1, y, c, m);
+}
+
+template <std::uint8_t Cell::*mark> void spreadMark(Board& board, int x, int y) {
+    const Cell& start = board(x, y);
+    if (start.color != 0)
+        spreadFrom<mark>(board, x, y, start.color, start.*mark);
 }
 
 } // namespace
 
 void markGroup(Board& board, int x, int y) {
-    spreadMark(board, x, y, &Cell::removeMark);
+    spreadMark<&Cell::removeMark>(board, x, y);
 }
 
 void markPreview(Board& board, int x, int y) {
-    spreadMark(board, x, y, &Cell::previewMark);
+    spreadMark<&Cell::previewMark>(board, x, y);
 }
 
 int removeMarkedBricks(Board& board, int& bricksLeft) {
