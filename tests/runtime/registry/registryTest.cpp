@@ -1,0 +1,491 @@
+#include "runtime/registry/registry.h"
+
+#include "tests/support/tempHive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::string;
+
+constexpr const char* gameKey = "Software\\Ferrowind\\Quelmora";
+
+struct Queried {
+    LONG result;
+    DWORD type;
+    Bytes data;
+};
+
+Queried query(HKEY key, const char* name) {
+    Queried q{ERROR_SUCCESS, 0xFFFF, {}};
+    DWORD size = 0;
+    q.result = RegQueryValueExA(key, name, nullptr, &q.type, nullptr, &size);
+    if (q.result != ERROR_SUCCESS)
+        return q;
+    q.data.assign(size, '\x7f');
+    q.result = RegQueryValueExA(key, name, nullptr, &q.type,
+                                reinterpret_cast<std::uint8_t*>(q.data.data()), &size);
+    q.data.resize(size);
+    return q;
+}
+
+LONG set(HKEY key, const char* name, DWORD type, const Bytes& data) {
+    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const std::uint8_t*>(data.data()),
+                          static_cast<DWORD>(data.size()));
+}
+
+HKEY create(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS,
+            DWORD* disposition = nullptr) {
+    HKEY key = 0;
+    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                              &key, disposition),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+}
+
+LONG open(HKEY root, const char* path, REGSAM access, HKEY& key) {
+    return RegOpenKeyExA(root, path, 0, access, &key);
+}
+
+std::vector<std::string> subKeys(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        LONG r = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr);
+        if (r == ERROR_NO_MORE_ITEMS)
+            break;
+        EXPECT_EQ(r, ERROR_SUCCESS);
+        if (r != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
+
+std::vector<std::string> valueNames(HKEY key) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        LONG r = RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (r == ERROR_NO_MORE_ITEMS)
+            break;
+        EXPECT_EQ(r, ERROR_SUCCESS);
+        if (r != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    return names;
+}
+
+using Registry = TempHive;
+
+TEST_F(Registry, ValuesKeepTheirTypeAndExactBytes) {
+    struct Case {
+        const char* name;
+        DWORD type;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"GameNam", REG_SZ, Bytes("NoName\0", 7)},
+        {"NoNul", REG_SZ, "NoName"},
+        {"Empty", REG_SZ, ""},
+        {"Cyrillic", REG_SZ, Bytes("Иван\0", 9)},
+        {"GameLev", REG_DWORD, Bytes("\x02\x00\x00\x00", 4)},
+        {"Short", REG_DWORD, Bytes("\x01", 1)},
+        {"Blob", REG_BINARY, Bytes("\x00\xff\x00\x10", 4)},
+        {"Multi", REG_MULTI_SZ, Bytes("a\0bc\0\0", 6)},
+        {"Big", REG_QWORD, Bytes("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
+        {"Path", REG_EXPAND_SZ, Bytes("%HOME%\0", 7)},
+        {"Nothing", REG_NONE, ""},
+        {"", REG_SZ, Bytes("default\0", 8)},
+        {"Odd", 0x12345678, "x"},
+    };
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    for (const Case& c : cases)
+        ASSERT_EQ(set(key, c.name, c.type, c.data), ERROR_SUCCESS) << c.name;
+    RegCloseKey(key);
+
+    // Through a fresh connection, so the bytes come from the file and not from memory.
+    regUseHive(hivePath());
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, key), ERROR_SUCCESS);
+    for (const Case& c : cases) {
+        Queried q = query(key, c.name);
+        EXPECT_EQ(q.result, ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(q.type, c.type) << c.name;
+        EXPECT_EQ(q.data, c.data) << c.name;
+    }
+    // The null name is the default value too.
+    EXPECT_EQ(query(key, nullptr).data, Bytes("default\0", 8));
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, QueryTellsTheSizeAndRefusesAShortBuffer) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    ASSERT_EQ(set(key, "GameNam", REG_SZ, Bytes("NoName\0", 7)), ERROR_SUCCESS);
+
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 7u);
+
+    std::uint8_t buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    size = 6;
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 7u);
+    size = 8; // one more than needed, as readRegString asks
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", nullptr, &type, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 7u);
+    EXPECT_EQ(Bytes(reinterpret_cast<char*>(buffer), 8), Bytes("NoName\0#", 8));
+
+    // Only type, or nothing at all, is fine; a buffer without a size is not.
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", nullptr, nullptr, buffer, nullptr),
+              ERROR_INVALID_PARAMETER);
+    DWORD reserved = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "GameNam", &reserved, &type, nullptr, &size),
+              ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, MissingHiveKeyAndValue) {
+    HKEY key = 0x1234;
+    // No hive file yet: reading finds nothing and creates nothing.
+    EXPECT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, 0x19, key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, 0u);
+    EXPECT_EQ(query(HKEY_LOCAL_MACHINE, "GameLev").result, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(subKeys(HKEY_LOCAL_MACHINE), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(hivePath()));
+
+    HKEY game = create(HKEY_LOCAL_MACHINE, gameKey);
+    EXPECT_TRUE(std::filesystem::exists(hivePath()));
+    EXPECT_EQ(query(game, "GameLev").result, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "Software\\Ferrowind\\Other", 0x19, key),
+              ERROR_FILE_NOT_FOUND);
+    // The same path under another root is another key.
+    EXPECT_EQ(open(HKEY_CURRENT_USER, gameKey, 0x19, key), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(game);
+}
+
+TEST_F(Registry, CreateMakesEveryMissingKeyAndTheFolders) {
+    regUseHive(folder_.file("deep/er/hive.db"));
+    DWORD disposition = 0;
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey, 0x3F, &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("deep/er/hive.db")));
+    auto perms = std::filesystem::status(folder_.file("deep")).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    RegCloseKey(key);
+
+    key = create(HKEY_LOCAL_MACHINE, "software\\FERROWIND\\quelmora\\", 0x3F, &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(key);
+
+    HKEY software = 0;
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, "Software", KEY_READ, software), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(software), std::vector<std::string>{"Ferrowind"});
+    RegCloseKey(software);
+}
+
+TEST_F(Registry, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, "Software\\Ferrowind\\Quelmora\\Игроки");
+    ASSERT_EQ(set(key, "GameLev", REG_SZ, Bytes("1\0", 2)), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "GAMELEV", REG_SZ, Bytes("2\0", 2)), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "Имя", REG_SZ, Bytes("a\0", 2)), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "ИМЯ", REG_SZ, Bytes("b\0", 2)), ERROR_SUCCESS);
+    EXPECT_EQ(query(key, "gamelev").data, Bytes("2\0", 2));
+    EXPECT_EQ(query(key, "имя").data, Bytes("b\0", 2));
+    EXPECT_EQ(valueNames(key), (std::vector<std::string>{"GameLev", "Имя"}));
+    RegCloseKey(key);
+
+    HKEY again = 0;
+    EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "SOFTWARE\\ferrowind\\QUELMORA\\игроки", KEY_READ, again),
+              ERROR_SUCCESS);
+    RegCloseKey(again);
+    HKEY parent = 0;
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, parent), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(parent), std::vector<std::string>{"Игроки"});
+    RegCloseKey(parent);
+}
+
+TEST_F(Registry, HandlesCarryTheirRights) {
+    HKEY writer = create(HKEY_LOCAL_MACHINE, gameKey, 0x3F);
+    ASSERT_EQ(set(writer, "GameLev", REG_SZ, Bytes("2\0", 2)), ERROR_SUCCESS);
+    RegCloseKey(writer);
+
+    HKEY reader = 0;
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, 0x19, reader), ERROR_SUCCESS);
+    EXPECT_EQ(query(reader, "GameLev").data, Bytes("2\0", 2));
+    EXPECT_EQ(set(reader, "GameLev", REG_SZ, Bytes("3\0", 2)), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueA(reader, "GameLev"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTreeA(reader, nullptr), ERROR_ACCESS_DENIED);
+    HKEY child = 0;
+    EXPECT_EQ(
+        RegCreateKeyExA(reader, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+        ERROR_ACCESS_DENIED);
+    EXPECT_EQ(child, 0u);
+    EXPECT_EQ(query(reader, "GameLev").data, Bytes("2\0", 2));
+
+    // Reopening the same key through a read handle asks for rights of its own.
+    HKEY same = 0;
+    ASSERT_EQ(open(reader, "", KEY_SET_VALUE, same), ERROR_SUCCESS);
+    EXPECT_EQ(set(same, "GameLev", REG_SZ, Bytes("3\0", 2)), ERROR_SUCCESS);
+    EXPECT_EQ(query(same, "GameLev").result, ERROR_ACCESS_DENIED);
+    HKEY setOnly = 0;
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_SET_VALUE, setOnly), ERROR_SUCCESS);
+    char name[16];
+    DWORD size = sizeof name;
+    EXPECT_EQ(RegEnumValueA(setOnly, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+              ERROR_ACCESS_DENIED);
+    for (HKEY k : {reader, same, setOnly})
+        EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, ClosedAndUnknownHandlesAreInvalid) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(query(key, "GameLev").result, ERROR_INVALID_HANDLE);
+    EXPECT_EQ(set(key, "GameLev", REG_SZ, "1"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(set(0, "GameLev", REG_SZ, "1"), ERROR_INVALID_HANDLE);
+    HKEY result = 0;
+    EXPECT_EQ(open(0x80000005u, "Software", KEY_READ, result), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS); // roots are never closed
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, gameKey, 0, KEY_READ, nullptr),
+              ERROR_INVALID_PARAMETER);
+
+    // Switching hives closes every handle.
+    key = create(HKEY_LOCAL_MACHINE, gameKey);
+    regUseHive(hivePath());
+    EXPECT_EQ(query(key, "x").result, ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, BadPathsAndArguments) {
+    struct Case {
+        const char* path;
+        LONG result;
+    };
+    const std::string longName(256, 'k');
+    const std::string longestName(255, 'k');
+    const Case cases[] = {
+        {"\\Software", ERROR_BAD_PATHNAME},   {"Software\\\\Ferrowind", ERROR_BAD_PATHNAME},
+        {"Software\\\\", ERROR_BAD_PATHNAME}, {longName.c_str(), ERROR_INVALID_PARAMETER},
+        {longestName.c_str(), ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        HKEY key = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, c.path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  c.result)
+            << c.path;
+        RegCloseKey(key);
+    }
+    HKEY key = create(HKEY_CURRENT_USER, "Software");
+    EXPECT_EQ(RegSetValueExA(key, "x", 1, REG_SZ, nullptr, 0), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_SZ, nullptr, 3), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+    EXPECT_EQ(query(key, "x").data, "");
+    const std::string longValueName(maxValueNameLength + 1, 'v');
+    EXPECT_EQ(set(key, longValueName.c_str(), REG_SZ, "1"), ERROR_INVALID_PARAMETER);
+    HKEY other = 0;
+    EXPECT_EQ(
+        RegCreateKeyExA(key, "Volatile", 0, nullptr, 1, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+        ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, DeletingValuesKeysAndTrees) {
+    HKEY top = create(HKEY_CLASSES_ROOT, "CLSID\\{A}");
+    HKEY inner = create(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32\\Deeper");
+    ASSERT_EQ(set(top, "", REG_SZ, "Top"), ERROR_SUCCESS);
+    ASSERT_EQ(set(inner, "ThreadingModel", REG_SZ, "Apartment"), ERROR_SUCCESS);
+    HKEY sibling = create(HKEY_CLASSES_ROOT, "CLSID\\{B}");
+    ASSERT_EQ(set(sibling, "", REG_SZ, "Sibling"), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegDeleteValueA(top, ""), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(top, ""), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{A}"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "clsid\\{a}"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID\\{A}"), ERROR_FILE_NOT_FOUND);
+
+    // Handles to deleted keys say so; the sibling is untouched.
+    EXPECT_EQ(query(inner, "ThreadingModel").result, ERROR_KEY_DELETED);
+    EXPECT_EQ(set(inner, "ThreadingModel", REG_SZ, "Both"), ERROR_KEY_DELETED);
+    HKEY child = 0;
+    EXPECT_EQ(RegCreateKeyExA(top, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+              ERROR_KEY_DELETED);
+    EXPECT_EQ(query(sibling, "").data, "Sibling");
+    HKEY clsid = 0;
+    ASSERT_EQ(open(HKEY_CLASSES_ROOT, "CLSID", KEY_READ, clsid), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(clsid), std::vector<std::string>{"{B}"});
+
+    // A key without subkeys goes with RegDeleteKeyA; a null subkey of RegDeleteTreeA empties a key
+    // but keeps it.
+    HKEY all = create(HKEY_CLASSES_ROOT, "CLSID");
+    ASSERT_EQ(set(all, "Note", REG_SZ, "x"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTreeA(clsid, nullptr), ERROR_ACCESS_DENIED); // a read handle
+    EXPECT_EQ(RegDeleteTreeA(all, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(clsid), std::vector<std::string>{});
+    EXPECT_EQ(valueNames(clsid), std::vector<std::string>{});
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID"), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(HKEY_CLASSES_ROOT), std::vector<std::string>{});
+    for (HKEY k : {top, inner, sibling, clsid, all})
+        RegCloseKey(k);
+}
+
+TEST_F(Registry, EnumerationOrderAndShortBuffers) {
+    HKEY key = create(HKEY_CURRENT_USER, "Order");
+    for (const char* name : {"b", "C", "a"})
+        RegCloseKey(create(key, name));
+    for (const char* name : {"Zeta", "alpha", "Mid"})
+        ASSERT_EQ(set(key, name, REG_BINARY, "12345"), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "Zeta", REG_DWORD, "1234"), ERROR_SUCCESS); // keeps its place
+
+    EXPECT_EQ(subKeys(key), (std::vector<std::string>{"a", "b", "C"}));
+    EXPECT_EQ(valueNames(key), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
+
+    char name[8];
+    DWORD nameSize = 5; // "alpha" needs 6 with its NUL
+    DWORD type = 0;
+    std::uint8_t data[8];
+    DWORD dataSize = sizeof data;
+    EXPECT_EQ(RegEnumValueA(key, 1, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(nameSize, 5u);
+    nameSize = sizeof name;
+    dataSize = 4;
+    EXPECT_EQ(RegEnumValueA(key, 1, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(dataSize, 5u);
+    EXPECT_EQ(std::string(name), "alpha");
+    EXPECT_EQ(type, REG_BINARY);
+    dataSize = sizeof data;
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &nameSize, nullptr, &type, data, &dataSize),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(Bytes(reinterpret_cast<char*>(data), dataSize), "1234");
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumValueA(key, 3, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    nameSize = 1;
+    EXPECT_EQ(RegEnumKeyExA(key, 0, name, &nameSize, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, KeyClassIsKept) {
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Classy\\Leaf", 0, "MyClass", 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY parent = 0;
+    ASSERT_EQ(open(HKEY_CURRENT_USER, "Classy", KEY_READ, parent), ERROR_SUCCESS);
+    char name[16];
+    char cls[16];
+    DWORD nameSize = sizeof name;
+    DWORD classSize = sizeof cls;
+    ASSERT_EQ(RegEnumKeyExA(parent, 0, name, &nameSize, nullptr, cls, &classSize), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(cls), "MyClass");
+    EXPECT_EQ(classSize, 7u);
+    RegCloseKey(parent);
+}
+
+TEST_F(Registry, TransactionLandsWholeOrNotAtAll) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    ASSERT_EQ(set(key, "GameSaveA", REG_SZ, "old A"), ERROR_SUCCESS);
+    ASSERT_EQ(set(key, "GameSaveB", REG_SZ, "old B"), ERROR_SUCCESS);
+
+    {
+        RegTransaction abandoned;
+        EXPECT_EQ(set(key, "GameSaveA", REG_SZ, "new A"), ERROR_SUCCESS);
+        EXPECT_EQ(query(key, "GameSaveA").data, "new A"); // the scope sees its own writes
+        RegCloseKey(create(HKEY_LOCAL_MACHINE, "Software\\Made\\In\\Scope"));
+    }
+    EXPECT_EQ(query(key, "GameSaveA").data, "old A");
+    HKEY made = 0;
+    EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "Software\\Made", KEY_READ, made), ERROR_FILE_NOT_FOUND);
+
+    {
+        // One failing write dooms the whole record, even when the caller ignores its result.
+        HKEY reader = 0;
+        ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, 0x19, reader), ERROR_SUCCESS);
+        RegTransaction failing;
+        EXPECT_EQ(set(key, "GameSaveA", REG_SZ, "new A"), ERROR_SUCCESS);
+        EXPECT_EQ(set(reader, "GameSaveB", REG_SZ, "new B"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(set(key, "GameSaveB", REG_SZ, "new B"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(failing.commit(), ERROR_ACCESS_DENIED);
+        RegCloseKey(reader);
+    }
+    EXPECT_EQ(query(key, "GameSaveA").data, "old A");
+    EXPECT_EQ(query(key, "GameSaveB").data, "old B");
+
+    {
+        RegTransaction outer;
+        EXPECT_EQ(set(key, "GameSaveA", REG_SZ, "new A"), ERROR_SUCCESS);
+        {
+            RegTransaction dropped;
+            EXPECT_EQ(set(key, "GameSaveB", REG_SZ, "dropped B"), ERROR_SUCCESS);
+        }
+        {
+            RegTransaction kept;
+            EXPECT_EQ(set(key, "GameSaveB", REG_SZ, "new B"), ERROR_SUCCESS);
+            EXPECT_EQ(kept.commit(), ERROR_SUCCESS);
+        }
+        // Deleting what is not there changes nothing and does not doom the record.
+        EXPECT_EQ(RegDeleteValueA(key, "NotThere"), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(outer.commit(), ERROR_SUCCESS);
+        EXPECT_EQ(outer.commit(), ERROR_INVALID_PARAMETER);
+    }
+    regUseHive(hivePath());
+    HKEY fresh = 0;
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, fresh), ERROR_SUCCESS);
+    EXPECT_EQ(query(fresh, "GameSaveA").data, "new A");
+    EXPECT_EQ(query(fresh, "GameSaveB").data, "new B");
+    RegCloseKey(fresh);
+}
+
+TEST_F(Registry, ATransactionOnAnEarlierHiveLeavesTheNewOneAlone) {
+    auto scope = std::make_unique<RegTransaction>();
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    ASSERT_EQ(set(key, "GameLev", REG_SZ, "1"), ERROR_SUCCESS);
+    regUseHive(folder_.file("other.db")); // undoes the open scope
+    HKEY other = create(HKEY_LOCAL_MACHINE, gameKey);
+    EXPECT_EQ(set(other, "GameLev", REG_SZ, "2"), ERROR_SUCCESS);
+    EXPECT_EQ(scope->commit(), ERROR_INVALID_HANDLE);
+    scope.reset();
+    EXPECT_EQ(query(other, "GameLev").data, "2");
+    RegCloseKey(other);
+    regUseHive(hivePath());
+    EXPECT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(RegistryPath, DefaultFollowsXdgDataHome) {
+    regUseHive("");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string keep = saved ? saved : "";
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(regHivePath(), "/somewhere/data/quelmora/hive.db");
+    ::setenv("XDG_DATA_HOME", "relative/data", 1); // ignored, as the convention says
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(regHivePath(), "/home/player/.local/share/quelmora/hive.db");
+    regUseHive("/tmp/elsewhere.db");
+    EXPECT_EQ(regHivePath(), "/tmp/elsewhere.db");
+    regUseHive("");
+    ::setenv("HOME", home.c_str(), 1);
+    if (saved)
+        ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
