@@ -1,0 +1,36 @@
+#pragma once
+
+// Every picture the windows and the two control libraries carry, drawn from code.
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace art {
+
+enum class FileKind {
+    Png,   // every window and control picture
+    Bmp4,  // a 16-colour Windows bitmap: the scroll bar's toolbox image
+    Bmp24, // a 24-bit Windows bitmap: the flat button's toolbox image
+};
+
+struct Picture {
+    QString file;    // path below art/pictures/, also the resource path below :/art/
+    QString purpose; // what it is for, for pictures.json
+    QString owner;   // the build target that embeds it: quelmora, pelorin or tavisk
+    FileKind kind;
+    QImage image; // Format_Indexed8 with the 16-colour table for Bmp4
+};
+
+std::vector<Picture> drawPictures();
+
+// The previews of the windows as they will be composed: file name below art/previews/ and image.
+struct Preview {
+    QString file;
+    QString purpose;
+    QImage image;
+};
+
+std::vector<Preview> composePreviews(const std::vector<Picture>& pictures);
+
+} // namespace art
