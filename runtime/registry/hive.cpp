@@ -262,14 +262,7 @@ bool queryInteger(sqlite3* db, const char* sql, std::int64_t& value, int& rc) {
 } // namespace
 
 LONG Connection::checkSchema(bool forWriting) {
-    // Write-ahead logging: the tool reads while the game writes and the other way round, and a
-    // commit is one append to the log. FULL syncs the log at every commit, so a write that has
-    // returned survives a crash of the machine too, not only of the program. Setting the mode
-    // fails harmlessly on a hive we may only read.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
-
+    // Nothing is changed in a file before it is known to be a hive (or empty and to become one).
     std::int64_t id = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
@@ -283,7 +276,10 @@ LONG Connection::checkSchema(bool forWriting) {
                           "SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
                           objects, rc))
             return resultOf(rc, forWriting);
-        return version == schemaVersion && objects == 0 ? ERROR_SUCCESS : ERROR_BADDB;
+        if (version != schemaVersion || objects != 0)
+            return ERROR_BADDB;
+        setModes();
+        return ERROR_SUCCESS;
     }
     if (id != 0)
         return ERROR_BADDB;
@@ -296,6 +292,7 @@ LONG Connection::checkSchema(bool forWriting) {
 
     // A new hive. Another process may be creating it at the same moment: the immediate
     // transaction makes one of us wait, and the second finds the schema there.
+    setModes();
     rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return resultOf(rc, true);
@@ -318,6 +315,16 @@ LONG Connection::checkSchema(bool forWriting) {
         return result;
     }
     return id == 0 || id == applicationId ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+void Connection::setModes() {
+    // Write-ahead logging: the tool reads while the game writes and the other way round, and a
+    // commit is one append to the log. FULL syncs the log at every commit, so a write that has
+    // returned survives a crash of the machine too, not only of the program. Setting the mode
+    // fails harmlessly on a hive we may only read.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* Connection::prepare(const char* sql, LONG* result) {

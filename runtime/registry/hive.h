@@ -76,6 +76,7 @@ public:
 private:
     LONG openFile(bool create);
     LONG checkSchema(bool forWriting);
+    void setModes();
 
     std::string path_;
     sqlite3* db_ = nullptr;

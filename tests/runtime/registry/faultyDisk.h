@@ -1,0 +1,18 @@
+#pragma once
+
+// A disk that fails on demand: an SQLite file layer over the real one that answers writes (or
+// reads) with an error while a fault is switched on, the way a full disk or a failing drive does.
+// Installed as SQLite's default, so the hive uses it without knowing.
+
+#include <sqlite3.h>
+
+namespace faultyDisk {
+
+// Makes it the default file layer (once per process).
+void install();
+
+// SQLITE_OK for none, else the result every write (or read) of a file returns from now on.
+void failWrites(int result);
+void failReads(int result);
+
+} // namespace faultyDisk
