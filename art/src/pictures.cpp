@@ -84,17 +84,13 @@ void glyph(QPainter& p, Glyph which, int dx, int dy, const QColor& color) {
         p.fillRect(4 + dx, 10 + dy, 8, 2, color);
         return;
     }
-    for (int i = 0; i < 8; ++i) {
-        p.fillRect(4 + i + dx, 4 + i + dy, 1, 1, color);
-        p.fillRect(11 - i + dx, 4 + i + dy, 1, 1, color);
-        // A second, half-strength pixel beside each step thickens the cross evenly.
-        QColor soft = color;
-        soft.setAlpha(120);
-        if (i < 7) {
-            p.fillRect(5 + i + dx, 4 + i + dy, 1, 1, soft);
-            p.fillRect(10 - i + dx, 4 + i + dy, 1, 1, soft);
-        }
-    }
+    // Two diagonals from (4, 4) to (11, 11), antialiased so their edges stay even.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.7, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(4 + dx, 4 + dy), QPointF(12 + dx, 12 + dy));
+    p.drawLine(QPointF(12 + dx, 4 + dy), QPointF(4 + dx, 12 + dy));
+    p.restore();
 }
 
 // A title button: at rest only its glyph on the title band (the band is cut from the skin, so the
@@ -279,7 +275,8 @@ QImage settingsTrack() {
 QImage settingsArrow(bool left) {
     QImage image = canvas(4, 14);
     QPainter p(&image);
-    verticalGradient(p, QRect(0, 0, 4, 14), QColor(196, 214, 204), QColor(120, 148, 138));
+    // The cream of the thumb, so caps and thumb read as the parts one can press.
+    verticalGradient(p, QRect(0, 0, 4, 14), QColor(246, 246, 232), QColor(176, 184, 164));
     p.fillRect(0, 0, 4, 1, ink::outline);
     p.fillRect(0, 13, 4, 1, ink::outline);
     // A three-column arrow head, apex outwards, and a dark joint towards the track.
