@@ -3,7 +3,7 @@
 // calls fail with an error code, nothing crashes and nothing stored is lost.
 
 #include "runtime/registry/registry.h"
-#include "tests/runtime/registry/faultyDisk.h"
+#include "tests/support/faultyDisk.h"
 #include "tests/runtime/registry/hiveRecord.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/tempHive.h"

@@ -15,4 +15,7 @@ void install();
 void failWrites(int result);
 void failReads(int result);
 
+// Lets `count` more writes through, then fails every write after them with `result`.
+void failWritesAfter(int count, int result);
+
 } // namespace faultyDisk

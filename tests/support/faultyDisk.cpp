@@ -1,4 +1,4 @@
-#include "tests/runtime/registry/faultyDisk.h"
+#include "tests/support/faultyDisk.h"
 
 #include <atomic>
 #include <cstring>
@@ -9,6 +9,8 @@ namespace {
 
 std::atomic<int> writeFault{SQLITE_OK};
 std::atomic<int> readFault{SQLITE_OK};
+std::atomic<int> writesLeft{-1}; // -1: no count
+std::atomic<int> faultAfterCount{SQLITE_OK};
 
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs faulty;
@@ -37,6 +39,10 @@ int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
 int fileWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
     if (int fault = writeFault.load(); fault != SQLITE_OK)
         return fault;
+    if (writesLeft.load() == 0)
+        return faultAfterCount.load();
+    if (writesLeft.load() > 0)
+        --writesLeft;
     return realMethodsOf(f)->xWrite(inner(f), buffer, amount, offset);
 }
 
@@ -125,10 +131,16 @@ void install() {
 
 void failWrites(int result) {
     writeFault = result;
+    writesLeft = -1;
 }
 
 void failReads(int result) {
     readFault = result;
+}
+
+void failWritesAfter(int count, int result) {
+    faultAfterCount = result;
+    writesLeft = result == SQLITE_OK ? -1 : count;
 }
 
 } // namespace faultyDisk
