@@ -1,0 +1,30 @@
+#pragma once
+
+// The host's side of a UserControl: what class factories and hosts call on an instance and what
+// the control's users never see (host-internal).
+
+#include "controls/host/userControl.h"
+
+class UserControlAccess {
+public:
+    // Set once by the class factory, before the instance is handed out.
+    static void attachClass(UserControl& control, const ControlLibrary& library,
+                            const ClassBinding& binding);
+
+    static void setSite(UserControl& control, IControlSite* site);
+    static IControlSite* site(const UserControl& control);
+
+    // The first calls, in the host's order.
+    static void initProperties(UserControl& control);
+    static void readProperties(UserControl& control, PropertyBag& bag);
+    static void writeProperties(UserControl& control, PropertyBag& bag);
+    // The host gives the control its size; UserControl_Resize runs when it changed, and always the
+    // first time.
+    static void setExtent(UserControl& control, float width, float height);
+    static void show(UserControl& control);
+    static void hide(UserControl& control);
+    static bool shown(const UserControl& control);
+
+    // The description of the class's event interface, or null.
+    static const InterfaceDesc* eventInterface(const UserControl& control);
+};

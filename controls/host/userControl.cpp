@@ -1,0 +1,375 @@
+#include "controls/host/userControl.h"
+
+#include "controls/host/hostAccess.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+struct UserControlState {
+    std::uint32_t refs = 0;
+    const ControlLibrary* library = nullptr;
+    const ClassBinding* binding = nullptr;
+    ComPtr<IControlSite> site;
+
+    struct Sink {
+        std::uint32_t cookie;
+        ComPtr<IDispatch> sink;
+    };
+    std::vector<Sink> sinks;
+    std::uint32_t nextCookie = 1;
+
+    // The surface.
+    float width = 0;
+    float height = 0;
+    bool sized = false;
+    bool shown = false;
+    bool enabled = true;
+    std::uint32_t backColor = 0x8000000F; // the system's button face until the control sets one
+    Variant face = Variant();
+};
+
+namespace {
+
+// The connection point of a control's event interface. It holds its control alive.
+class EventPoint final : public IConnectionPoint {
+public:
+    EventPoint(UserControl& control, UserControlState& state, Guid iid)
+        : control_(&control), state_(state), iid_(iid) {}
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (iid == IUnknown::iid || iid == IConnectionPoint::iid) {
+            *object = static_cast<IConnectionPoint*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs_; }
+    std::uint32_t Release() override {
+        std::uint32_t left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetConnectionInterface(Guid& iid) override {
+        iid = iid_;
+        return S_OK;
+    }
+    HRESULT Advise(IDispatch* sink, std::uint32_t& cookie) override {
+        if (!sink)
+            return E_POINTER;
+        cookie = state_.nextCookie++;
+        state_.sinks.push_back({cookie, ComPtr<IDispatch>(sink)});
+        return S_OK;
+    }
+    HRESULT Unadvise(std::uint32_t cookie) override {
+        auto it = std::find_if(state_.sinks.begin(), state_.sinks.end(),
+                               [&](const auto& s) { return s.cookie == cookie; });
+        if (it == state_.sinks.end())
+            return CONNECT_E_NOCONNECTION;
+        state_.sinks.erase(it);
+        return S_OK;
+    }
+
+private:
+    ComPtr<UserControl> control_;
+    UserControlState& state_;
+    Guid iid_;
+    std::uint32_t refs_ = 0;
+};
+
+const InterfaceDesc* defaultInterfaceOf(const UserControlState& s) {
+    if (!s.binding || !s.library)
+        return nullptr;
+    return &s.library->typeLib().interfaces[s.binding->interfaceIndex];
+}
+
+} // namespace
+
+// --- the object
+// ------------------------------------------------------------------------------------
+
+UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {}
+
+UserControl::~UserControl() {
+    if (state_->library)
+        state_->library->unlock();
+}
+
+HRESULT UserControl::QueryInterface(const Guid& iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    const InterfaceDesc* own = defaultInterfaceOf(*state_);
+    if (iid == IUnknown::iid || iid == IDispatch::iid || iid == IDualDispatch::iid ||
+        (own && iid == own->iid))
+        *object = static_cast<IDualDispatch*>(this);
+    else if (iid == IConnectionPointContainer::iid)
+        *object = static_cast<IConnectionPointContainer*>(this);
+    else if (iid == UserControl::iid)
+        *object = this;
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t UserControl::AddRef() {
+    return ++state_->refs;
+}
+
+std::uint32_t UserControl::Release() {
+    std::uint32_t left = --state_->refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT UserControl::GetIDOfName(std::string_view name, DISPID& id) {
+    const InterfaceDesc* own = defaultInterfaceOf(*state_);
+    DISPID found = own ? own->idOfName(name) : DISPID_UNKNOWN;
+    if (found == DISPID_UNKNOWN)
+        return DISP_E_UNKNOWNNAME;
+    id = found;
+    return S_OK;
+}
+
+HRESULT UserControl::Invoke(DISPID id, std::uint16_t flags, std::span<Variant> args,
+                            Variant* result) {
+    const InterfaceDesc* own = defaultInterfaceOf(*state_);
+    const MemberDesc* member = own ? own->find(id, flags) : nullptr;
+    if (!member)
+        return DISP_E_MEMBERNOTFOUND;
+    return InvokeSlot(static_cast<std::uint32_t>(member - own->members.data()) + 1, args, result);
+}
+
+const InterfaceDesc* UserControl::GetTypeInfo() {
+    return defaultInterfaceOf(*state_);
+}
+
+HRESULT UserControl::InvokeSlot(std::uint32_t slot, std::span<Variant> args, Variant* result) {
+    if (!state_->binding || slot == 0 || slot > state_->binding->slots.size())
+        return DISP_E_MEMBERNOTFOUND;
+    ComPtr<UserControl> keep(this); // the member may cause this object's last release
+    return state_->binding->slots[slot - 1](*this, args, result);
+}
+
+HRESULT UserControl::FindConnectionPoint(const Guid& iid, IConnectionPoint** point) {
+    if (!point)
+        return E_POINTER;
+    *point = nullptr;
+    const InterfaceDesc* events = UserControlAccess::eventInterface(*this);
+    if (!events || events->iid != iid)
+        return CONNECT_E_NOCONNECTION;
+    *point = new EventPoint(*this, *state_, iid);
+    (*point)->AddRef();
+    return S_OK;
+}
+
+const ControlLibrary* UserControl::library() const {
+    return state_->library;
+}
+
+const ClassDesc* UserControl::classDesc() const {
+    if (!state_->binding || !state_->library)
+        return nullptr;
+    return &state_->library->typeLib().classes[state_->binding->classIndex];
+}
+
+// --- events
+// ----------------------------------------------------------------------------------------
+
+HRESULT UserControl::RaiseEvent(std::string_view name, std::span<Variant> args) {
+    const InterfaceDesc* events = UserControlAccess::eventInterface(*this);
+    DISPID id = events ? events->idOfName(name) : DISPID_UNKNOWN;
+    if (id == DISPID_UNKNOWN)
+        return DISP_E_UNKNOWNNAME;
+    return RaiseEvent(id, args);
+}
+
+HRESULT UserControl::RaiseEvent(DISPID id, std::span<Variant> args) {
+    const InterfaceDesc* events = UserControlAccess::eventInterface(*this);
+    const MemberDesc* event = events ? events->find(id, DISPATCH_METHOD) : nullptr;
+    if (!event)
+        return DISP_E_MEMBERNOTFOUND;
+    if (args.size() != event->params.size())
+        return DISP_E_BADPARAMCOUNT;
+    // The handler may unload the window that holds this control, unadvise, or advise another
+    // sink: this object lives until the call returns, and the sinks are those of the moment.
+    ComPtr<UserControl> keep(this);
+    std::vector<ComPtr<IDispatch>> sinks;
+    for (const auto& s : state_->sinks)
+        sinks.push_back(s.sink);
+    for (const auto& sink : sinks)
+        sink->Invoke(id, DISPATCH_METHOD, args, nullptr);
+    return S_OK;
+}
+
+// --- the site
+// --------------------------------------------------------------------------------------
+
+void UserControl::PropertyChanged(std::string_view bagKey) {
+    if (ComPtr<IControlSite> site = state_->site)
+        site->OnPropertyChanged(bagKey);
+}
+
+HRESULT UserControl::AmbientUserMode(bool& userMode) const {
+    if (ComPtr<IControlSite> site = state_->site)
+        return site->GetAmbientUserMode(userMode);
+    return E_FAIL;
+}
+
+ComPtr<IDispatch> UserControl::Extender() const {
+    ComPtr<IDispatch> extender;
+    if (ComPtr<IControlSite> site = state_->site)
+        if (FAILED(site->GetExtender(extender.put())))
+            extender.reset();
+    return extender;
+}
+
+HRESULT UserControl::getExtenderProperty(std::string_view name, Variant& value) const {
+    ComPtr<IDispatch> extender = Extender();
+    if (!extender)
+        return E_NOINTERFACE;
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = extender->GetIDOfName(name, id);
+    if (FAILED(hr))
+        return hr;
+    return extender->Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
+}
+
+HRESULT UserControl::setExtenderProperty(std::string_view name, const Variant& value) {
+    ComPtr<IDispatch> extender = Extender();
+    if (!extender)
+        return E_NOINTERFACE;
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = extender->GetIDOfName(name, id);
+    if (FAILED(hr))
+        return hr;
+    Variant arg = value;
+    return extender->Invoke(id, DISPATCH_PROPERTYPUT, std::span<Variant>(&arg, 1), nullptr);
+}
+
+// --- the surface
+// -----------------------------------------------------------------------------------
+
+float UserControl::ScaleWidth() const {
+    return state_->width;
+}
+float UserControl::ScaleHeight() const {
+    return state_->height;
+}
+float UserControl::Width() const {
+    return state_->width;
+}
+float UserControl::Height() const {
+    return state_->height;
+}
+
+void UserControl::setWidth(float width) {
+    setSize(width, state_->height);
+}
+void UserControl::setHeight(float height) {
+    setSize(state_->width, height);
+}
+
+void UserControl::setSize(float width, float height) {
+    if (ComPtr<IControlSite> site = state_->site)
+        site->RequestExtent(width, height);
+    else
+        UserControlAccess::setExtent(*this, width, height);
+}
+
+bool UserControl::Enabled() const {
+    return state_->enabled;
+}
+void UserControl::setEnabled(bool enabled) {
+    state_->enabled = enabled;
+}
+
+std::int32_t UserControl::hWnd() const {
+    return 0;
+}
+
+std::uint32_t UserControl::BackColor() const {
+    return state_->backColor;
+}
+void UserControl::setBackColor(std::uint32_t color) {
+    state_->backColor = color;
+}
+
+void UserControl::Refresh() {}
+
+// --- the host's side
+// -------------------------------------------------------------------------------
+
+void UserControlAccess::attachClass(UserControl& control, const ControlLibrary& library,
+                                    const ClassBinding& binding) {
+    auto& s = *control.state_;
+    if (s.library)
+        return;
+    s.library = &library;
+    s.binding = &binding;
+    library.lock();
+}
+
+void UserControlAccess::setSite(UserControl& control, IControlSite* site) {
+    control.state_->site = ComPtr<IControlSite>(site);
+}
+
+IControlSite* UserControlAccess::site(const UserControl& control) {
+    return control.state_->site.get();
+}
+
+void UserControlAccess::initProperties(UserControl& control) {
+    ComPtr<UserControl> keep(&control);
+    control.UserControl_InitProperties();
+}
+
+void UserControlAccess::readProperties(UserControl& control, PropertyBag& bag) {
+    ComPtr<UserControl> keep(&control);
+    control.UserControl_ReadProperties(bag);
+}
+
+void UserControlAccess::writeProperties(UserControl& control, PropertyBag& bag) {
+    ComPtr<UserControl> keep(&control);
+    control.UserControl_WriteProperties(bag);
+}
+
+void UserControlAccess::setExtent(UserControl& control, float width, float height) {
+    ComPtr<UserControl> keep(&control);
+    auto& s = *control.state_;
+    bool changed = !s.sized || s.width != width || s.height != height;
+    s.width = width;
+    s.height = height;
+    s.sized = true;
+    if (changed)
+        control.UserControl_Resize();
+}
+
+void UserControlAccess::show(UserControl& control) {
+    ComPtr<UserControl> keep(&control);
+    control.state_->shown = true;
+    control.UserControl_Show();
+}
+
+void UserControlAccess::hide(UserControl& control) {
+    ComPtr<UserControl> keep(&control);
+    control.state_->shown = false;
+    control.UserControl_Hide();
+}
+
+bool UserControlAccess::shown(const UserControl& control) {
+    return control.state_->shown;
+}
+
+const InterfaceDesc* UserControlAccess::eventInterface(const UserControl& control) {
+    const auto& s = *control.state_;
+    if (!s.binding || !s.library || s.binding->eventsIndex == SIZE_MAX)
+        return nullptr;
+    return &s.library->typeLib().interfaces[s.binding->eventsIndex];
+}

@@ -1,0 +1,83 @@
+#include "controls/host/propertyBag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PropertyBag, ReadGivesTheDefaultForAMissingKey) {
+    PropertyBag bag;
+    EXPECT_EQ(bag.ReadProperty("Max", 2147483647.0), Variant(2147483647));
+    EXPECT_TRUE(bag.ReadProperty("Nothing").isEmpty());
+}
+
+TEST(PropertyBag, AValueEqualToItsDefaultIsLeftOut) {
+    PropertyBag bag;
+    bag.WriteProperty("Visible", true, true);
+    bag.WriteProperty("Max", 32767, 2147483647.0);
+    bag.WriteProperty("ToolTipText", "", "");
+    bag.WriteProperty("SmallChange", 1.0, 1); // equal across numeric types
+    EXPECT_EQ(bag.keys(), std::vector<std::string>{"Max"});
+    // Writing the default again drops a stored value.
+    bag.WriteProperty("max", 2147483647, 2147483647.0);
+    EXPECT_TRUE(bag.empty());
+}
+
+TEST(PropertyBag, KeysMatchWithoutRegardToCase) {
+    PropertyBag bag;
+    bag.WriteProperty("autosize", true, false);
+    EXPECT_EQ(bag.ReadProperty("AutoSize", false).boolWord(), -1);
+    bag.WriteProperty("AUTOSIZE", Variant(false), Variant(true)); // replaces, keeps the first case
+    EXPECT_EQ(bag.keys(), std::vector<std::string>{"autosize"});
+    EXPECT_EQ(bag.ReadProperty("AutoSize").boolWord(), 0);
+    bag.set("Подпись", "a");
+    EXPECT_EQ(bag.ReadProperty("ПОДПИСЬ").textValue(), "a");
+}
+
+TEST(PropertyBag, JsonFormRoundTripsInWriteOrder) {
+    PropertyBag bag;
+    bag.WriteProperty("Min", 1, 0);
+    bag.WriteProperty("Ratio", 22.5, 0);
+    bag.WriteProperty("AutoSize", true, false);
+    bag.WriteProperty("Caption", "Начать \"игру\"\n", "");
+    bag.WriteProperty("Max", 2147483647.0, 0);
+    bag.WriteProperty("Big", 1e12, 0);
+    const std::string json = bag.toJson();
+    EXPECT_EQ(json, "{\n    \"Min\": 1,\n    \"Ratio\": 22.5,\n    \"AutoSize\": true,\n"
+                    "    \"Caption\": \"Начать \\\"игру\\\"\\n\",\n    \"Max\": 2147483647,\n"
+                    "    \"Big\": 1e+12\n}");
+    PropertyBag back;
+    std::string error;
+    ASSERT_TRUE(PropertyBag::fromJson(json, back, &error)) << error;
+    EXPECT_EQ(back.size(), 6u);
+    EXPECT_EQ(back.ReadProperty("min").type(), VarType::Int32);
+    EXPECT_EQ(back.ReadProperty("ratio").doubleValue(), 22.5);
+    EXPECT_EQ(back.ReadProperty("autosize").boolWord(), -1);
+    EXPECT_EQ(back.ReadProperty("caption").textValue(), "Начать \"игру\"\n");
+    EXPECT_EQ(back.ReadProperty("max").int32Value(), 2147483647);
+    EXPECT_EQ(back.ReadProperty("big").type(), VarType::Double);
+    EXPECT_EQ(PropertyBag().toJson(), "{}");
+}
+
+TEST(PropertyBag, MalformedJsonIsRefusedWithAReason) {
+    const char* cases[] = {
+        "",
+        "[1, 2]",
+        "{\"min\": 1,}",
+        "{\"min\": [1]}",
+        "{\"Min\": 1, \"min\": 2}",
+        "{\"picture\": {\"file\": 3}}",
+        "{\"picture\": {\"data\": \"!!!\"}}",
+        "{\"picture\": {\"colour\": \"red\"}}",
+        "{\"picture\": {\"file\": \"no/such/picture.png\"}}",
+    };
+    for (const char* json : cases) {
+        PropertyBag bag;
+        bag.set("stale", 1);
+        std::string error;
+        EXPECT_FALSE(PropertyBag::fromJson(json, bag, &error)) << json;
+        EXPECT_FALSE(error.empty()) << json;
+        EXPECT_TRUE(bag.empty()) << json;
+    }
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#pragma once
+
+// Helpers for tests of the host layer: the test control library loaded by hand, an event sink and
+// a site that record what reaches them.
+
+#include "controls/host/userControl.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+inline constexpr Guid testControlClsid = "{5D77A924-EB31-4DCB-81ED-79E2F0C569B5}"_guid;
+inline constexpr Guid testControlIid = "{AF32658C-532D-4AD2-86B7-50E162CE217E}"_guid;
+inline constexpr Guid testEventsIid = "{3C4CAFAE-9308-43A8-A2F6-A6417FC97818}"_guid;
+
+// The test control library, opened directly (tests of registration open it through the hive).
+class TestLibrary {
+public:
+    TestLibrary() {
+        handle_ = dlopen(QUELMORA_TESTCONTROL_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!handle_)
+            ADD_FAILURE() << dlerror();
+        getClassObject = reinterpret_cast<DllGetClassObjectFunction>(symbol("DllGetClassObject"));
+        canUnloadNow = reinterpret_cast<DllCanUnloadNowFunction>(symbol("DllCanUnloadNow"));
+    }
+    ~TestLibrary() {
+        if (handle_)
+            dlclose(handle_);
+    }
+    TestLibrary(const TestLibrary&) = delete;
+    TestLibrary& operator=(const TestLibrary&) = delete;
+
+    void* symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+    ComPtr<IDispatch> create() const {
+        ComPtr<IClassFactory> factory;
+        EXPECT_EQ(getClassObject(testControlClsid, IClassFactory::iid, factory.putVoid()), S_OK);
+        ComPtr<IDispatch> control;
+        if (factory) {
+            EXPECT_EQ(factory->CreateInstance(nullptr, IDispatch::iid, control.putVoid()), S_OK);
+        }
+        return control;
+    }
+
+    DllGetClassObjectFunction getClassObject = nullptr;
+    DllCanUnloadNowFunction canUnloadNow = nullptr;
+
+private:
+    void* handle_ = nullptr;
+};
+
+// A small reference-counted base for the tests' own objects.
+template <class... Interfaces> class TestObject : public Interfaces... {
+public:
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override {
+        std::uint32_t left = --refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    std::uint32_t refs = 0;
+
+protected:
+    virtual ~TestObject() = default;
+};
+
+// Records each event as "Name" or "Name(arg, arg)"; `onEvent` runs inside the raising call.
+class RecordingSink final : public TestObject<IDispatch> {
+public:
+    explicit RecordingSink(const InterfaceDesc* events) : events_(events) {}
+    HRESULT QueryInterface(const Guid& iid, void** object) override {
+        if (iid == IUnknown::iid || iid == IDispatch::iid) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetIDOfName(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID id, std::uint16_t flags, std::span<Variant> args, Variant*) override {
+        EXPECT_EQ(flags, DISPATCH_METHOD);
+        std::string line = events_ ? events_->nameOf(id) : std::to_string(id);
+        if (!args.empty()) {
+            line += "(";
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                std::string t;
+                args[i].toText(t);
+                line += (i ? ", " : "") + t;
+            }
+            line += ")";
+        }
+        events.push_back(line);
+        if (onEvent)
+            onEvent(line);
+        return S_OK;
+    }
+    const InterfaceDesc* GetTypeInfo() override { return nullptr; }
+
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> onEvent;
+
+private:
+    const InterfaceDesc* events_;
+};
+
+inline Variant getProperty(IDispatch& object, std::string_view name, HRESULT* hrOut = nullptr) {
+    DISPID id = DISPID_UNKNOWN;
+    Variant result;
+    HRESULT hr = object.GetIDOfName(name, id);
+    if (SUCCEEDED(hr))
+        hr = object.Invoke(id, DISPATCH_PROPERTYGET, {}, &result);
+    if (hrOut)
+        *hrOut = hr;
+    else
+        EXPECT_EQ(hr, S_OK) << "get " << name;
+    return result;
+}
+
+inline HRESULT putProperty(IDispatch& object, std::string_view name, Variant value,
+                           std::uint16_t flags = DISPATCH_PROPERTYPUT) {
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = object.GetIDOfName(name, id);
+    if (FAILED(hr))
+        return hr;
+    return object.Invoke(id, flags, std::span<Variant>(&value, 1), nullptr);
+}
+
+inline std::string textOf(const Variant& v) {
+    std::string t;
+    v.toText(t);
+    return t;
+}
