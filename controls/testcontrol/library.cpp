@@ -1,5 +1,6 @@
 // The QuelmoraTest library: its type library and its four entry points.
 #include "controls/testcontrol/testControl.h"
+#include "controls/testcontrol/toolbox.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ const ControlLibrary& testLibrary() {
                     .event("Changed", 1)
                     .event("Counted", 2,
                            {{"Count", {TypeCode::Int32, {}}, false},
-                            {"Caption", {TypeCode::Text, {}}, false}}));
+                            {"Caption", {TypeCode::Text, {}}, false}}))
+            .toolboxBitmap(testToolboxBitmap());
     return library;
 }
 
