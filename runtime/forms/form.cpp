@@ -1,0 +1,383 @@
+#include "runtime/forms/private.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace forms {
+
+void applyTaskbarFlag(QWidget* window, bool show); // system.cpp
+
+namespace {
+
+struct Lifecycle {
+    std::vector<std::unique_ptr<Form>> loaded;   // in the order they were loaded
+    std::vector<std::unique_ptr<Form>> unloaded; // awaiting deletion
+    int depth = 0;                               // handlers running
+    bool deletionPosted = false;
+    bool loopRunning = false;
+    std::function<void()> endInterceptor;
+};
+
+Lifecycle& life() {
+    static Lifecycle* l = new Lifecycle; // never destroyed: windows may outlive static data
+    return *l;
+}
+
+void deleteUnloadedIfIdle() {
+    Lifecycle& l = life();
+    l.deletionPosted = false;
+    if (l.depth > 0)
+        return; // HandlerScope posts again when the last handler returns
+    auto doomed = std::move(l.unloaded);
+    l.unloaded.clear();
+    while (!doomed.empty())
+        doomed.pop_back(); // newest first
+}
+
+void postDeletion() {
+    Lifecycle& l = life();
+    if (l.deletionPosted || l.unloaded.empty())
+        return;
+    l.deletionPosted = true;
+    QTimer::singleShot(0, qApp, [] { deleteUnloadedIfIdle(); });
+}
+
+FormPrivate& fp(const Form* f) {
+    return static_cast<FormPrivate&>(f->priv());
+}
+
+std::unique_ptr<ControlPrivate> newFormPrivate() {
+    ensureApplication();
+    return std::make_unique<FormPrivate>();
+}
+
+} // namespace
+
+void scheduleDeletion() {
+    postDeletion();
+}
+int handlerDepth() {
+    return life().depth;
+}
+
+HandlerScope::HandlerScope() {
+    ++life().depth;
+}
+
+HandlerScope::~HandlerScope() {
+    if (--life().depth == 0)
+        postDeletion();
+}
+
+// ---- Form -----------------------------------------------------------------------------------
+
+Form::Form() : Container(newFormPrivate()) {
+    auto& d = fp(this);
+    d.form = this;
+    auto* w = new Surface(d, nullptr);
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    d.widget = w;
+    d.visible = false;
+    d.width = 4800; // the platform's size of a new window, 320 x 240 pixels
+    d.height = 3600;
+    d.applyGeometry();
+}
+
+Form::Form(std::string_view description) : Form() {
+    buildFromDescription(description);
+}
+
+Form::~Form() {
+    auto& d = fp(this);
+    if (d.slot)
+        d.slot->form_ = nullptr;
+    // Controls made from the description go before the window, newest first.
+    while (!d.owned.empty())
+        d.owned.pop_back();
+}
+
+void Form::load() {
+    HandlerScope scope;
+    Form_Load();
+}
+
+void Form::attachDefaultInstance(DefaultInstanceBase* slot) {
+    fp(this).slot = slot;
+    if (slot)
+        slot->form_ = this;
+}
+
+void Form::detachDefaultInstance() {
+    fp(this).slot = nullptr;
+}
+
+void adoptForm(std::unique_ptr<Form> form, DefaultInstanceBase* slot) {
+    Form* f = form.get();
+    fp(f).loaded = true;
+    f->attachDefaultInstance(slot);
+    life().loaded.push_back(std::move(form));
+}
+
+DefaultInstanceBase::~DefaultInstanceBase() {
+    if (form_)
+        form_->detachDefaultInstance();
+}
+
+void DefaultInstanceBase::unload() {
+    if (form_)
+        form_->unload();
+}
+
+bool Form::isLoaded() const {
+    return fp(this).loaded;
+}
+
+void Form::show() {
+    auto& d = fp(this);
+    if (!d.loaded || !d.widget)
+        return;
+    d.visible = true;
+    QWidget* w = d.widget;
+    if (!d.shownOnce) {
+        d.shownOnce = true;
+        Qt::WindowFlags flags = Qt::Window;
+        if (d.borderless)
+            flags |= Qt::FramelessWindowHint;
+        w->setWindowFlags(flags);
+        d.applyGeometry();
+        // Centred at the first showing, after Form_Load has given the window its size.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect area = screen->availableGeometry();
+            w->move(area.x() + (area.width() - w->width()) / 2,
+                    area.y() + (area.height() - w->height()) / 2);
+        }
+        applyTaskbarFlag(w, d.showInTaskbar);
+        if (d.state == WindowState::Minimized)
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    }
+    w->show();
+}
+
+void Form::hide() {
+    auto& d = fp(this);
+    d.visible = false;
+    if (d.widget)
+        d.widget->hide();
+}
+
+void Form::unload() {
+    auto& d = fp(this);
+    if (!d.loaded || d.unloading)
+        return;
+    d.unloading = true;
+    {
+        HandlerScope scope;
+        Form_Unload();
+    }
+    d.unloading = false;
+    d.loaded = false;
+    forgetControl(d);
+    for (auto& owned : d.owned)
+        forgetControl(owned->priv());
+    if (d.widget)
+        d.widget->hide();
+    if (d.slot) {
+        d.slot->form_ = nullptr;
+        d.slot = nullptr;
+    }
+    Lifecycle& l = life();
+    auto it = std::find_if(l.loaded.begin(), l.loaded.end(),
+                           [this](const std::unique_ptr<Form>& f) { return f.get() == this; });
+    if (it != l.loaded.end()) {
+        l.unloaded.push_back(std::move(*it));
+        l.loaded.erase(it);
+    }
+    postDeletion();
+    if (l.loaded.empty() && l.loopRunning)
+        QCoreApplication::exit(0);
+}
+
+const std::string& Form::caption() const {
+    return fp(this).caption;
+}
+
+void Form::setCaption(std::string caption) {
+    auto& d = fp(this);
+    d.caption = std::move(caption);
+    if (d.widget)
+        d.widget->setWindowTitle(toQString(d.caption));
+}
+
+const Picture& Form::picture() const {
+    return fp(this).picture;
+}
+
+void Form::setPicture(const Picture& picture) {
+    auto& d = fp(this);
+    d.picture = picture;
+    if (d.widget)
+        d.widget->update();
+}
+
+ColorWord Form::backColor() const {
+    return fp(this).backColor;
+}
+
+void Form::setBackColor(ColorWord color) {
+    auto& d = fp(this);
+    d.backColor = color & 0xFFFFFF;
+    if (d.widget)
+        d.widget->update();
+}
+
+void Form::setIcon(const Picture& icon) {
+    auto& d = fp(this);
+    const QImage& img = imageOf(icon);
+    if (d.widget)
+        d.widget->setWindowIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+}
+
+bool Form::borderless() const {
+    return fp(this).borderless;
+}
+
+void Form::setBorderless(bool borderless) {
+    auto& d = fp(this);
+    d.borderless = borderless;
+    if (d.shownOnce && d.widget) {
+        bool wasVisible = d.widget->isVisible();
+        d.widget->setWindowFlag(Qt::FramelessWindowHint, borderless);
+        if (wasVisible)
+            d.widget->show();
+    }
+}
+
+bool Form::showInTaskbar() const {
+    return fp(this).showInTaskbar;
+}
+
+void Form::setShowInTaskbar(bool show) {
+    auto& d = fp(this);
+    d.showInTaskbar = show;
+    if (d.shownOnce && d.widget)
+        applyTaskbarFlag(d.widget, show);
+}
+
+WindowState Form::windowState() const {
+    auto& d = fp(this);
+    if (d.widget && d.shownOnce)
+        return d.widget->windowState() & Qt::WindowMinimized ? WindowState::Minimized
+                                                             : WindowState::Normal;
+    return d.state;
+}
+
+void Form::setWindowState(WindowState state) {
+    auto& d = fp(this);
+    d.state = state;
+    if (!d.widget || !d.shownOnce)
+        return;
+    Qt::WindowStates s = d.widget->windowState();
+    if (state == WindowState::Minimized)
+        d.widget->setWindowState(s | Qt::WindowMinimized);
+    else
+        d.widget->setWindowState(s & ~Qt::WindowMinimized);
+    if (d.visible)
+        d.widget->show();
+}
+
+void Form::startWindowDrag() {
+    ReleaseCapture();
+    auto& d = fp(this);
+    if (d.widget && d.widget->windowHandle())
+        d.widget->windowHandle()->startSystemMove();
+}
+
+Control* Form::control(std::string_view name) const {
+    auto& named = fp(this).named;
+    auto it = named.find(name);
+    return it == named.end() ? nullptr : it->second;
+}
+
+Control& Form::addControl(std::unique_ptr<Control> control) {
+    auto& d = fp(this);
+    Control& c = *control;
+    if (!c.name().empty())
+        d.named[c.name()] = &c;
+    d.owned.push_back(std::move(control));
+    return c;
+}
+
+void Form::bindAny(std::string_view name, std::any handler, std::size_t) {
+    auto& d = fp(this);
+    auto cut = name.find('_');
+    if (cut == std::string_view::npos)
+        throw std::logic_error("handler name '" + std::string(name) + "' is not control_Event");
+    std::string_view controlName = name.substr(0, cut), event = name.substr(cut + 1);
+    Control* c = control(controlName);
+    if (!c) {
+        if (std::find(d.unmade.begin(), d.unmade.end(), controlName) != d.unmade.end())
+            return; // described, but its control library could not make it
+        throw std::logic_error("handler '" + std::string(name) + "': the window has no control '" +
+                               std::string(controlName) + "'");
+    }
+    if (!c->bindEvent(event, handler))
+        throw std::logic_error("handler '" + std::string(name) + "': '" + std::string(controlName) +
+                               "' raises no event '" + std::string(event) + "' of that signature");
+}
+
+// ---- The program's windows --------------------------------------------------------------------
+
+std::vector<Form*> loadedForms() {
+    std::vector<Form*> out;
+    for (auto& f : life().loaded)
+        out.push_back(f.get());
+    return out;
+}
+
+void unloadAllForms() {
+    auto forms = loadedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        (*it)->unload();
+}
+
+void doEvents() {
+    ensureApplication();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (life().depth == 0)
+        deleteUnloadedIfIdle();
+}
+
+void runEventLoop() {
+    ensureApplication();
+    Lifecycle& l = life();
+    if (!l.loaded.empty()) {
+        l.loopRunning = true;
+        QApplication::exec();
+        l.loopRunning = false;
+    }
+    deleteUnloadedIfIdle();
+}
+
+void interceptEnd(std::function<void()> interceptor) {
+    life().endInterceptor = std::move(interceptor);
+}
+
+void endNow() {
+    if (auto& intercept = life().endInterceptor) {
+        auto copy = intercept;
+        copy();
+        return;
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+} // namespace forms

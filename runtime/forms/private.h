@@ -1,0 +1,165 @@
+#pragma once
+
+// Inside the forms runtime: the state behind each control and the Qt widgets that show them.
+
+#include "runtime/forms/forms.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace forms {
+
+enum class Kind { Form, PictureBox, Label, Image, TextBox, Timer };
+
+struct PictureData {
+    QImage image; // null for a picture object without an image
+    std::uint32_t handle = 0;
+    std::string source;
+};
+
+struct ToolTipWindowState;
+
+struct ControlPrivate {
+    explicit ControlPrivate(Kind k) : kind(k) {}
+    virtual ~ControlPrivate() = default;
+
+    Kind kind;
+    Control* self = nullptr;
+    std::string name;
+    Container* parent = nullptr;
+    Form* form = nullptr;
+    WindowHandle handle = 0;
+    QPointer<QWidget> widget; // none for a timer
+    float left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    bool enabled = true;
+    std::vector<Control*> children;
+    bool leftPressedHere = false; // a left press on this control awaits its release (Click)
+    std::vector<WindowHandle> toolTipWindows; // owned tooltip windows
+
+    bool windowless() const { return kind == Kind::Label || kind == Kind::Image; }
+    bool receivesPointer() const {
+        return kind == Kind::PictureBox || kind == Kind::Label || kind == Kind::Image;
+    }
+    // Whether events of this control may reach the program now.
+    bool deliverable() const;
+    // Places the widget from the twips, by the one rule.
+    void applyGeometry();
+};
+
+struct PictureBoxPrivate : ControlPrivate {
+    PictureBoxPrivate() : ControlPrivate(Kind::PictureBox) {}
+    ColorWord backColor = 0xFFFFFF;
+    ColorWord foreColor = 0x000000;
+    Font font;
+    Picture picture;
+    bool autoSize = false;
+    QImage image; // the retained image, at device resolution
+    // Makes the retained image match the widget's size, keeping what was drawn.
+    void fitImage();
+    void resetImage();
+};
+
+struct LabelPrivate : ControlPrivate {
+    LabelPrivate() : ControlPrivate(Kind::Label) {}
+    std::string caption;
+    Alignment alignment = Alignment::Left;
+    bool transparent = false;
+    ColorWord backColor = 0xC8D0D4;
+    ColorWord foreColor = 0x000000;
+    Font font;
+};
+
+struct ImagePrivate : ControlPrivate {
+    ImagePrivate() : ControlPrivate(Kind::Image) {}
+    Picture picture;
+};
+
+struct TextBoxPrivate : ControlPrivate {
+    TextBoxPrivate() : ControlPrivate(Kind::TextBox) {}
+    int maxLength = 0;
+    std::string lastText; // the text before the edit being checked
+    ColorWord backColor = 0xFFFFFF;
+    ColorWord foreColor = 0x000000;
+    Font font;
+};
+
+struct TimerPrivate : ControlPrivate {
+    TimerPrivate() : ControlPrivate(Kind::Timer) {}
+    int interval = 0;
+    std::unique_ptr<QTimer> timer;
+    void apply();
+    void tick(); // one tick, as the toolkit's timer delivers it
+};
+
+struct FormPrivate : ControlPrivate {
+    FormPrivate() : ControlPrivate(Kind::Form) {}
+    bool loaded = false;
+    bool unloading = false;
+    bool shownOnce = false;
+    std::string caption;
+    Picture picture;
+    ColorWord backColor = 0xC8D0D4;
+    bool borderless = false;
+    bool showInTaskbar = true;
+    WindowState state = WindowState::Normal;
+    DefaultInstanceBase* slot = nullptr;
+    std::map<std::string, Control*, std::less<>> named; // the controls of the description
+    std::vector<std::string> unmade;                    // described controls that could not be made
+    std::vector<std::unique_ptr<Control>> owned;
+};
+
+// The widget behind a form, picture box, label or image.
+class Surface : public QWidget {
+public:
+    Surface(ControlPrivate& d, QWidget* parent);
+    ControlPrivate& d;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// Makes sure the one application object exists (made on first use, never in a static initialiser).
+void ensureApplication();
+
+QColor toQColor(ColorWord color);
+QFont toQFont(const Font& font);
+QString toQString(std::string_view text);
+std::string fromQString(const QString& text);
+const QImage& imageOf(const Picture& picture); // a null image without one
+
+// Handles of controls.
+WindowHandle registerHandle(Control* control);
+void unregisterHandle(WindowHandle handle);
+
+// Called as a control goes, so that the capture and the tooltip service forget it.
+void forgetControl(ControlPrivate& d);
+// The tooltip text of the tool under a point of a control's widget, if any.
+bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect);
+// The release of the last button ends the capture.
+void endCaptureOnRelease();
+
+// Stacks windowless controls beneath the windowed ones of the same container.
+void restack(ControlPrivate& container);
+
+// Window lifecycle.
+void scheduleDeletion();
+int handlerDepth();
+
+} // namespace forms

@@ -1,0 +1,90 @@
+#pragma once
+
+// Services of the window system that are not one control's: the event loop, ending the process,
+// the single-instance test, pointer capture, the tooltip service, and the hook for controls of
+// control libraries. Included by forms.h.
+
+#include "runtime/forms/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace forms {
+
+class Control;
+class Form;
+using WindowHandle = std::int32_t;
+
+// Lets the pending window events run once (input, painting, due timer ticks) and returns.
+void doEvents();
+
+// Runs the event loop until no window is loaded any more; returns at once when none is.
+void runEventLoop();
+
+// Ends the process at once: no window's Unload handler runs. It does not return, unless a test has
+// intercepted it: then the interceptor runs instead and endNow returns, and its caller should
+// return at once too.
+void endNow();
+// Installs (or, with an empty function, removes) the interceptor of endNow.
+void interceptEnd(std::function<void()> interceptor);
+
+// Whether another instance of the program runs. The first call takes an exclusive lock on
+// "<name>.lock" in the user's runtime folder ($XDG_RUNTIME_DIR, else a private folder under /tmp)
+// and holds it for the life of the process; the system releases it when the process dies, however
+// it dies. True when another living process holds it. Links in place of the lock file or of the
+// fallback folder are refused (then the answer is false: the program runs).
+bool anotherInstanceRuns(std::string_view name = "quelmora");
+
+// Pointer capture: while a control holds it, every pointer event of the program goes to that
+// control, wherever the pointer is. The capture also ends when the last held button is released
+// (as the capture the platform takes for a press does), and when the control is hidden or goes.
+void SetCapture(WindowHandle control);
+void ReleaseCapture();
+WindowHandle GetCapture(); // 0 when no control holds it
+
+// The control of a window handle, or nullptr.
+Control* controlFromHandle(WindowHandle handle);
+
+// A rectangle in pixels of a control's client area, right and bottom exclusive.
+struct PixelRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The tooltip service: a tooltip window belongs to an owner control and goes with it. A tool is a
+// rectangle of a control with a text; while the pointer rests on the rectangle the text shows
+// (also when the window is not active). An empty text shows nothing. Calls with handles that name
+// nothing do nothing.
+WindowHandle createToolTipWindow(WindowHandle owner); // 0 when the owner does not exist
+void addTool(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect,
+             std::string text);
+void setToolRect(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect);
+// What a tooltip window knows of a tool, for tests and tools: false when it has no such tool.
+bool toolInfo(WindowHandle toolTipWindow, WindowHandle tool, PixelRect* rect, std::string* text);
+
+// One control of a window description, as the hook below receives it.
+struct ControlDescription {
+    std::string name;
+    std::string kind;   // "PictureBox", "Label"...; empty for a control named by ProgID
+    std::string progId; // "Tavisk.FButton"...
+    float left = 0, top = 0, width = 0, height = 0;
+    JsonValue settings;        // the whole entry, for settings of the control's own ("bag"...)
+    std::string baseDirectory; // where relative picture references of the entry are looked up
+};
+
+// Makes the control of a description entry named by ProgID (a control-library control), on the
+// given window. Returns nullptr when it cannot (the window then opens without it; the hook says why
+// on standard error). The window owns what it returns and binds handlers to it by name through
+// Control::bindEvent. Installed by the control host; without one such entries are left out.
+using ProgIdControlFactory =
+    std::function<std::unique_ptr<Control>(Form& form, const ControlDescription& description)>;
+void setProgIdControlFactory(ProgIdControlFactory factory);
+
+// Looks up a picture reference of a description: "art/..." as an embedded resource ":/art/...",
+// else as a file relative to `baseDirectory`; ":/..." and absolute paths as they are.
+std::string resolvePictureReference(std::string_view reference, std::string_view baseDirectory);
+
+} // namespace forms

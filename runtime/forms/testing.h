@@ -1,0 +1,63 @@
+#pragma once
+
+// Event injection for tests: pointer events in twips on any control of a loaded window, typing into
+// a text box, timer ticks, and reading what a picture box or a window shows. The events go the way
+// the window system's own do (through the toolkit's delivery, with the press's implicit grab and
+// the capture), so a test sees what a user would cause. Headless on the `offscreen` platform.
+
+#include "runtime/forms/forms.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace forms::inject {
+
+// Pixels at device resolution, row by row, as colour words.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<ColorWord> pixels;
+    ColorWord at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[y * width + x] : 0;
+    }
+};
+
+// The pointer at (x, y) twips in `control`'s own coordinates (they may lie outside it). A press
+// and a release name one button; a move passes the buttons still held from earlier presses.
+void mouseDown(Control& control, int button, float x, float y, int shift = 0);
+void mouseUp(Control& control, int button, float x, float y, int shift = 0);
+void mouseMove(Control& control, float x, float y, int shift = 0);
+// A press and a release of the button at one place (a left one also raises Click).
+void click(Control& control, float x, float y, int button = LeftButton);
+// Centre of the control.
+void click(Control& control);
+// Buttons the injected pointer holds now.
+int heldButtons();
+
+// Types the text (UTF-8, any script) key by key into the box, as a keyboard would.
+void typeText(TextBox& box, std::string_view text);
+// Presses Backspace `count` times in the box.
+void pressBackspace(TextBox& box, int count = 1);
+
+// Delivers one tick of the timer now, as the event loop would.
+void tickTimer(Timer& timer);
+// Processes events for the given time (timers tick, deferred work runs).
+void runEventsFor(int milliseconds);
+
+// The retained image of a picture box; and the window as it is painted (children included).
+PixelImage retainedImage(const PictureBox& box);
+PixelImage grabWindow(const Form& form);
+
+// The tooltip text on screen now, "" when none shows.
+std::string shownToolTip();
+
+// The device pixel ratio the window is painted at (2 on a screen scaled by 2).
+double devicePixelRatio(const Form& form);
+// The window's place on the screen, logical pixels (right and bottom exclusive).
+PixelRect windowGeometry(const Form& form);
+// The title the window system has for the window (the caption).
+std::string windowTitle(const Form& form);
+
+} // namespace forms::inject

@@ -1,0 +1,300 @@
+// Drawing into picture boxes: the twips rule, fills, lines, text, pictures, retained images.
+
+#include "formsFixture.h"
+
+using namespace forms;
+
+namespace {
+
+constexpr ColorWord back = 0x828D6E;
+
+class DrawingTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        form = &loadForm<BareForm>();
+        box = std::make_unique<PictureBox>(*form, "picGame");
+        box->move(0, 0, 10515, 6915);
+        box->setBackColor(back);
+    }
+    void TearDown() override {
+        box.reset();
+        FormsTest::TearDown();
+    }
+    inject::PixelImage image() const { return inject::retainedImage(*box); }
+
+    Form* form = nullptr;
+    std::unique_ptr<PictureBox> box;
+};
+
+} // namespace
+
+TEST(TwipsRule, PixelsOfTwips) {
+    struct Case {
+        double twips;
+        int pixels;
+    };
+    const Case cases[] = {{0, 0},
+                          {14, 1},
+                          {7.4, 0},
+                          {7.5, 1},
+                          {15, 1},
+                          {22.5, 2},
+                          {37.5, 3},
+                          {-0.5, 0},
+                          {-7.5, 0},
+                          {-8, -1},
+                          {620, 41},
+                          {1225, 82},
+                          {1240, 83},
+                          {460, 31},
+                          {905, 60},
+                          {920, 61},
+                          {10230, 682},
+                          {1e300, 1000000000},
+                          {-1e300, -1000000000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(twipsToPixels(c.twips), c.pixels) << c.twips;
+    EXPECT_EQ(twipsToPixels(std::nan("")), 0);
+    EXPECT_EQ(pointsToPixels(10), 13);
+    EXPECT_EQ(pointsToPixels(8.25), 11);
+    EXPECT_EQ(pointsToPixels(12), 16);
+    EXPECT_EQ(pointsToPixels(6.75), 9);
+}
+
+TEST_F(DrawingTest, NewBoxShowsItsBackColour) {
+    auto img = image();
+    EXPECT_EQ(img.width, 701);
+    EXPECT_EQ(img.height, 461);
+    EXPECT_EQ(img.at(0, 0), back);
+    EXPECT_EQ(img.at(700, 460), back);
+}
+
+TEST_F(DrawingTest, FillIncludesBothCorners) {
+    box->fillRect(150, 300, 450, 600, 0x0000FF);
+    auto img = image();
+    for (int y = 19; y <= 41; ++y)
+        for (int x = 9; x <= 31; ++x) {
+            bool inside = x >= 10 && x <= 30 && y >= 20 && y <= 40;
+            ASSERT_EQ(img.at(x, y), inside ? 0x0000FFu : back) << x << "," << y;
+        }
+    // Corners given the other way round fill the same rectangle.
+    box->cls();
+    box->fillRect(450, 600, 150, 300, 0x00FF00);
+    img = image();
+    EXPECT_EQ(img.at(10, 20), 0x00FF00u);
+    EXPECT_EQ(img.at(30, 40), 0x00FF00u);
+    EXPECT_EQ(img.at(31, 40), back);
+}
+
+TEST_F(DrawingTest, LinesAreOnePixelWithBothEnds) {
+    box->line(150, 150, 450, 150, 0xF8F8F8); // (10,10) to (30,10)
+    box->line(150, 150, 150, 300, 0xA0A0A0); // (10,10) to (10,20), drawn over the first pixel
+    auto img = image();
+    EXPECT_EQ(img.at(9, 10), back);
+    EXPECT_EQ(img.at(10, 10), 0xA0A0A0u); // copy mode: the later line wins
+    EXPECT_EQ(img.at(11, 10), 0xF8F8F8u);
+    EXPECT_EQ(img.at(30, 10), 0xF8F8F8u);
+    EXPECT_EQ(img.at(31, 10), back);
+    EXPECT_EQ(img.at(20, 9), back);
+    EXPECT_EQ(img.at(20, 11), back);
+    EXPECT_EQ(img.at(10, 20), 0xA0A0A0u);
+    EXPECT_EQ(img.at(10, 21), back);
+    EXPECT_EQ(img.at(11, 15), back);
+    // A slanted line touches both ends too.
+    box->line(600, 600, 900, 750, 0x000000);
+    img = image();
+    EXPECT_EQ(img.at(40, 40), 0u);
+    EXPECT_EQ(img.at(60, 50), 0u);
+}
+
+// The board's cells: a fill from (L, T) to (L + size - 15, T + size - 15) per cell must tile with
+// each cell ending one pixel before the next begins, at every level's cell size.
+TEST_F(DrawingTest, CellsTileAtEveryCellSize) {
+    struct Level {
+        int cellSize, cols, rows;
+    };
+    for (Level lv : {Level{620, 16, 11}, Level{460, 22, 15}, Level{300, 35, 23}}) {
+        box->cls();
+        std::vector<int> starts; // pixel columns where cells start, plus the end
+        for (int x = 0; x < lv.cols; ++x)
+            for (int y = 0; y < lv.rows; ++y) {
+                float l = float(x * lv.cellSize), t = float(y * lv.cellSize);
+                ColorWord c = (x + y) % 2 ? 0x0000FF : 0x00FF00;
+                box->fillRect(l, t, l + lv.cellSize - 15, t + lv.cellSize - 15, c);
+            }
+        auto img = image();
+        for (int x = 0; x < lv.cols; ++x) {
+            int start = twipsToPixels(x * lv.cellSize);
+            int next = twipsToPixels((x + 1) * lv.cellSize);
+            int right = twipsToPixels((x + 1) * lv.cellSize - 15);
+            ASSERT_EQ(right, next - 1) << "cell size " << lv.cellSize << " column " << x;
+            ColorWord c = x % 2 ? 0x0000FFu : 0x00FF00u;
+            ASSERT_EQ(img.at(start, 0), c);
+            ASSERT_EQ(img.at(right, 0), c);
+            ASSERT_EQ(img.at(start, twipsToPixels(lv.cellSize) - 1), c);
+        }
+        int boardRight = twipsToPixels(lv.cols * lv.cellSize); // first pixel past the board
+        int boardBottom = twipsToPixels(lv.rows * lv.cellSize);
+        for (int y = 0; y < boardBottom; ++y)
+            for (int x = 0; x < boardRight; ++x)
+                ASSERT_NE(img.at(x, y), back) << "gap at " << x << "," << y;
+        if (lv.cellSize == 300) {
+            // The 10515 x 6915 box leaves a strip of one pixel along the right and the bottom.
+            EXPECT_EQ(boardRight, 700);
+            EXPECT_EQ(img.at(700, 10), back);
+            EXPECT_EQ(img.at(10, 460), back);
+            EXPECT_NE(img.at(699, 459), back);
+        }
+    }
+}
+
+TEST_F(DrawingTest, TextIsPlacedByItsTopLeftCorner) {
+    box->setForeColor(0xDBDED3);
+    box->setFont(Font{"Verdana", 10, true});
+    box->print(1500, 750, "Очки: 123"); // at pixel (100, 50)
+    auto img = image();
+    int minX = 1 << 30, minY = 1 << 30, maxY = -1;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.at(x, y) != back) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    // The glyphs start just right of and below the point, never above or left of it, and the line
+    // is about as high as a 13-pixel font.
+    EXPECT_GE(minX, 100);
+    EXPECT_LE(minX, 102);
+    EXPECT_GE(minY, 50);
+    EXPECT_LE(minY, 54);
+    EXPECT_LE(maxY, 50 + 17);
+    EXPECT_GT(box->textWidth("Очки: 123"), 900);
+    EXPECT_NEAR(box->textHeight("Очки"), 16 * 15, 3 * 15);
+}
+
+TEST_F(DrawingTest, NegativeTextPositionStartsAtTheEdge) {
+    box->setForeColor(0xFFFFFF);
+    box->print(-0.5f, 20, "Уровень сложности: Нормальный");
+    auto img = image();
+    bool anyInFirstColumns = false;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 3; ++x)
+            anyInFirstColumns |= img.at(x, y) != back;
+    EXPECT_TRUE(anyInFirstColumns);
+}
+
+TEST_F(DrawingTest, ClsAndBackColourClearTheRetainedImage) {
+    box->fillRect(0, 0, 1500, 1500, 0x0000FF);
+    box->cls();
+    EXPECT_EQ(image().at(5, 5), back);
+    box->fillRect(0, 0, 1500, 1500, 0x0000FF);
+    box->setBackColor(0x112233); // on the platform a new back colour erases the drawing
+    EXPECT_EQ(image().at(5, 5), 0x112233u);
+}
+
+TEST_F(DrawingTest, PictureDrawnUnscaledOverTheBackColour) {
+    Picture red = Picture::load(":/fixtures/red4x3.png");
+    box->setPicture(red);
+    auto img = image();
+    EXPECT_EQ(img.at(0, 0), 0xFF0000u); // the blue pixel of the picture (colour word BBGGRR)
+    EXPECT_EQ(img.at(1, 0), 0x0000FFu);
+    EXPECT_EQ(img.at(3, 2), 0x0000FFu);
+    EXPECT_EQ(img.at(4, 0), back);
+    EXPECT_EQ(img.at(0, 3), back);
+    // Drawing goes over it; cls keeps the picture.
+    box->fillRect(0, 0, 150, 150, 0x00FF00);
+    box->cls();
+    EXPECT_EQ(image().at(1, 0), 0x0000FFu);
+    EXPECT_EQ(box->width(), 10515); // AutoSize off: the box keeps its size
+    box->setAutoSize(true);
+    EXPECT_EQ(box->width(), 60);
+    EXPECT_EQ(box->height(), 45);
+    box->move(0, 0, 300, 300); // and can still be sized otherwise
+    EXPECT_EQ(box->width(), 300);
+    EXPECT_EQ(image().width, 20);
+}
+
+TEST_F(DrawingTest, RetainedImageRepaintsTheWindow) {
+    form->show();
+    box->fillRect(150, 150, 300, 300, 0x0000FF);
+    auto shown = inject::grabWindow(*form);
+    EXPECT_EQ(shown.at(15, 15), 0x0000FFu);
+    EXPECT_EQ(shown.at(25, 25), back);
+    form->setWindowState(WindowState::Minimized);
+    form->setWindowState(WindowState::Normal);
+    EXPECT_EQ(inject::grabWindow(*form).at(15, 15), 0x0000FFu);
+}
+
+TEST_F(DrawingTest, GrowingABoxKeepsWhatWasDrawn) {
+    box->move(0, 0, 1500, 1500);
+    box->fillRect(0, 0, 300, 300, 0x0000FF);
+    box->move(0, 0, 3000, 3000);
+    auto img = image();
+    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.at(10, 10), 0x0000FFu);
+    EXPECT_EQ(img.at(150, 150), back);
+}
+
+TEST(Pictures, TheThreeStates) {
+    Picture none;
+    EXPECT_TRUE(none.isNone());
+    EXPECT_FALSE(none.hasImage());
+    EXPECT_EQ(none.handle(), 0u);
+    Picture empty = Picture::withoutImage();
+    EXPECT_FALSE(empty.isNone());
+    EXPECT_FALSE(empty.hasImage());
+    EXPECT_EQ(empty.handle(), 0u);
+    EXPECT_EQ(empty.width(), 0);
+    Picture a = Picture::load(":/fixtures/red4x3.png");
+    Picture b = Picture::load(":/fixtures/red4x3.png");
+    EXPECT_TRUE(a.hasImage());
+    EXPECT_NE(a.handle(), 0u);
+    EXPECT_NE(a.handle(), b.handle());
+    EXPECT_FALSE(a == b); // two objects of the same image
+    Picture same = a;
+    EXPECT_TRUE(same == a);
+}
+
+TEST(Pictures, PngAndGifFromResourcesAndFiles) {
+    struct Case {
+        std::string source;
+        int w, h;
+        ColorWord corner;
+    };
+    const Case cases[] = {{":/fixtures/red4x3.png", 4, 3, 0xFF0000},
+                          {":/fixtures/green6x5.gif", 6, 5, 0x00FF00},
+                          {fixture("red4x3.png"), 4, 3, 0xFF0000},
+                          {fixture("green6x5.gif"), 6, 5, 0x00FF00}};
+    for (const Case& c : cases) {
+        std::string error;
+        Picture p = Picture::load(c.source, &error);
+        ASSERT_TRUE(p.hasImage()) << c.source << ": " << error;
+        EXPECT_EQ(p.pixelWidth(), c.w) << c.source;
+        EXPECT_EQ(p.pixelHeight(), c.h) << c.source;
+        EXPECT_EQ(p.width(), c.w * 15.0f) << c.source;
+        EXPECT_EQ(p.height(), c.h * 15.0f) << c.source;
+        EXPECT_EQ(p.pixel(0, 0), c.corner) << c.source;
+    }
+    EXPECT_EQ(Picture::load(":/fixtures/green6x5.gif").pixel(5, 4), 0u);
+}
+
+TEST(Pictures, FailuresGiveNone) {
+    std::string error;
+    EXPECT_TRUE(Picture::load(fixture("none.png"), &error).isNone());
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(Picture::load(fixture("sample.json"), &error).isNone());
+    std::vector<std::uint8_t> junk{1, 2, 3};
+    EXPECT_TRUE(Picture::fromData(junk).isNone());
+}
+
+TEST(Pictures, PngDataRoundTrips) {
+    Picture p = Picture::fromPixels(2, 1, {0x0000FF, 0x00FF00});
+    auto bytes = p.pngData();
+    ASSERT_FALSE(bytes.empty());
+    Picture q = Picture::fromData(bytes);
+    EXPECT_EQ(q.pixelWidth(), 2);
+    EXPECT_EQ(q.pixel(0, 0), 0x0000FFu);
+    EXPECT_EQ(q.pixel(1, 0), 0x00FF00u);
+    EXPECT_TRUE(Picture::withoutImage().pngData().empty());
+}

@@ -1,0 +1,288 @@
+// The text box, timers, pending events, ending the process, the single-instance lock, JSON.
+
+#include "formsFixture.h"
+
+#include "runtime/core/text.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace forms;
+
+namespace {
+
+class ServicesTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        form = &loadForm<BareForm>();
+        form->show();
+    }
+    Form* form = nullptr;
+};
+
+} // namespace
+
+TEST_F(ServicesTest, MaximumLengthLimitsTypingOnly) {
+    TextBox box(*form, "txtName");
+    box.setMaxLength(10);
+    inject::typeText(box, "Иван Петрович"); // 13 characters
+    EXPECT_EQ(box.text(), "Иван Петро");
+    inject::pressBackspace(box, 2);
+    inject::typeText(box, "ов!");
+    EXPECT_EQ(box.text(), "Иван Петов");
+
+    box.setText("Константинопольский"); // set by the program: shown whole
+    EXPECT_EQ(box.text(), "Константинопольский");
+    inject::typeText(box, "x"); // typing cannot lengthen it
+    EXPECT_EQ(box.text(), "Константинопольский");
+    inject::pressBackspace(box);
+    EXPECT_EQ(codePointCount(box.text()), 18u); // deleting works
+    inject::typeText(box, "й");                 // but above the limit nothing can be typed
+    EXPECT_EQ(box.text(), "Константинопольски");
+
+    box.setMaxLength(0);
+    inject::typeText(box, "ab");
+    EXPECT_EQ(box.text(), "Константинопольскиab");
+}
+
+TEST_F(ServicesTest, TextBoxRaisesChange) {
+    TextBox box(*form, "txtName");
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    box.setText("a");
+    inject::typeText(box, "bc");
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ServicesTest, TimerTicksOnlyWhileEventsAreProcessed) {
+    Timer timer(*form, "tmrMirror");
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    timer.setInterval(20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(ticks, 0); // no events processed, no ticks
+    doEvents();
+    EXPECT_EQ(ticks, 1); // the due tick, once
+    inject::runEventsFor(200);
+    EXPECT_GE(ticks, 4);
+    timer.setEnabled(false);
+    int before = ticks;
+    inject::runEventsFor(100);
+    EXPECT_EQ(ticks, before);
+    timer.setEnabled(true);
+    timer.setInterval(0); // interval 0 stops it too
+    inject::runEventsFor(100);
+    EXPECT_EQ(ticks, before);
+    inject::tickTimer(timer); // a tick delivered by hand
+    EXPECT_EQ(ticks, before + 1);
+}
+
+TEST_F(ServicesTest, TimerOfAnUnloadedWindowStops) {
+    Form& other = loadForm<BareForm>();
+    auto timer = std::make_unique<Timer>(other, "tmr");
+    int ticks = 0;
+    timer->onTimer = [&] { ++ticks; };
+    timer->setInterval(5);
+    other.unload();
+    inject::runEventsFor(50);
+    EXPECT_EQ(ticks, 0);
+    timer.reset();
+}
+
+TEST_F(ServicesTest, EndIsIntercepted) {
+    endNow();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ServicesTest, WindowsAreDeletedOnlyOutsideHandlers) {
+    struct Probe : BareForm {
+        ~Probe() override { *gone = true; }
+        bool* gone = nullptr;
+    };
+    bool gone = false;
+    Probe& p = loadForm<Probe>();
+    p.gone = &gone;
+    {
+        HandlerScope scope; // code of a control runs
+        p.unload();
+        doEvents();
+        EXPECT_FALSE(gone);
+    }
+    EXPECT_FALSE(gone); // deleted from the event loop, not in the middle of the caller
+    doEvents();
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(ServicesTest, ResizeMayReenterItself) {
+    PictureBox box(*form, "picBG");
+    std::vector<float> widths;
+    box.onResize = [&] {
+        widths.push_back(box.width());
+        if (box.width() != 3000)
+            box.setSize(3000, 210); // like a control that insists on its size
+    };
+    box.move(0, 0, 4000, 300);
+    EXPECT_EQ(widths, (std::vector<float>{4000, 3000}));
+    EXPECT_EQ(box.width(), 3000);
+    EXPECT_EQ(box.height(), 210);
+    box.move(15, 15); // a move without a new size raises nothing
+    EXPECT_EQ(widths.size(), 2u);
+    // Reads give back what was set, also where it lies between pixels.
+    box.move(22.5f, 0, 300, 165);
+    EXPECT_EQ(box.left(), 22.5f);
+}
+
+TEST_F(ServicesTest, WindowHandlesAreUniqueAndFindTheirControl) {
+    PictureBox a(*form), b(*form);
+    EXPECT_NE(a.hWnd(), 0);
+    EXPECT_NE(a.hWnd(), b.hWnd());
+    EXPECT_EQ(controlFromHandle(a.hWnd()), &a);
+    EXPECT_EQ(controlFromHandle(form->hWnd()), form);
+    WindowHandle gone = b.hWnd();
+    {
+        PictureBox c(*form);
+        gone = c.hWnd();
+    }
+    EXPECT_EQ(controlFromHandle(gone), nullptr);
+}
+
+// ---- The single-instance lock: each case runs in child processes of its own ----------------
+
+namespace {
+
+struct LockDir {
+    std::string path;
+    LockDir() {
+        char tmpl[] = "/tmp/quelmora-lock-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~LockDir() { std::filesystem::remove_all(path); }
+};
+
+// Runs `probe` in a child process with the runtime folder set, and gives its exit code.
+template <class F> int inChild(const std::string& runtimeDir, F probe) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        _exit(probe());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A child that takes the lock and holds it until told over a pipe to die.
+struct Holder {
+    pid_t pid = -1;
+    Holder(const std::string& runtimeDir) {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        pid = fork();
+        if (pid == 0) {
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+            char c = anotherInstanceRuns("probe") ? 'y' : 'n';
+            (void)!write(ready[1], &c, 1);
+            pause();
+            _exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 'n'); // the first instance runs
+        close(ready[0]);
+        close(ready[1]);
+    }
+    void kill() {
+        ::kill(pid, SIGKILL); // dies without a chance to unlock
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~Holder() {
+        if (pid > 0)
+            kill();
+    }
+};
+
+int probe() {
+    return anotherInstanceRuns("probe") ? 1 : 0;
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondProcessSeesTheFirstAndNotAfterItDied) {
+    LockDir dir;
+    chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(inChild(dir.path, probe), 0); // nobody holds it
+    Holder first(dir.path);
+    EXPECT_EQ(inChild(dir.path, probe), 1);
+    EXPECT_EQ(inChild(dir.path,
+                      [] {
+                          // Asking again in the same process gives the same answer.
+                          return anotherInstanceRuns("probe") && anotherInstanceRuns("probe") ? 1
+                                                                                              : 0;
+                      }),
+              1);
+    EXPECT_EQ(inChild(dir.path, [] { return anotherInstanceRuns("other") ? 1 : 0; }), 0);
+    first.kill();
+    EXPECT_EQ(inChild(dir.path, probe), 0); // the system dropped the dead one's lock
+}
+
+TEST(SingleInstance, TheInstanceThatHoldsTheLockIsNotAnother) {
+    LockDir dir;
+    chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(
+        inChild(dir.path,
+                [] { return !anotherInstanceRuns("probe") && !anotherInstanceRuns("probe"); }),
+        1);
+}
+
+TEST(SingleInstance, LinksInPlaceOfTheLockAreRefused) {
+    LockDir dir;
+    chmod(dir.path.c_str(), 0700);
+    std::string target = dir.path + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), (dir.path + "/probe.lock").c_str()), 0);
+    EXPECT_EQ(inChild(dir.path, probe), 0);
+    EXPECT_FALSE(std::filesystem::exists(target)); // the link was not followed
+}
+
+TEST(SingleInstance, AFolderOpenToOthersIsNotUsed) {
+    LockDir dir;
+    chmod(dir.path.c_str(), 0777);
+    Holder first(dir.path);
+    // The lock went to the private fallback folder, not to the open one.
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/probe.lock"));
+    EXPECT_EQ(inChild(dir.path, probe), 1);
+}
+
+// ---- JSON ---------------------------------------------------------------------------------
+
+TEST(Json, ReadsAndWritesValues) {
+    std::string error;
+    auto v = parseJson(R"({"a": [1, true, "Имя", null], "B": {"x": 2.5}})", &error);
+    ASSERT_TRUE(v) << error;
+    const JsonValue* a = v->find("a");
+    ASSERT_TRUE(a && a->isArray());
+    EXPECT_EQ(a->array()[0].toNumber(), 1);
+    EXPECT_TRUE(a->array()[1].toBool());
+    EXPECT_EQ(a->array()[2].toString(), "Имя");
+    EXPECT_TRUE(a->array()[3].isNull());
+    EXPECT_EQ(v->find("b"), nullptr);
+    ASSERT_NE(v->findNoCase("b"), nullptr);
+    EXPECT_EQ(v->findNoCase("b")->find("x")->toNumber(), 2.5);
+    EXPECT_EQ(a->toString("fallback"), "fallback");
+
+    JsonValue w;
+    w.set("k", 1);
+    w.set("k", "two");
+    w.set("list", JsonValue::Array{1, 2});
+    auto back = parseJson(formatJson(w));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, w);
+    EXPECT_FALSE(parseJson("{", &error));
+    EXPECT_FALSE(error.empty());
+}
