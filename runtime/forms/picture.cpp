@@ -41,8 +41,8 @@ Picture Picture::withoutImage() {
     return Picture(std::make_shared<PictureData>());
 }
 
+// Pictures need no application object (nor a display): tools and hosts without windows read them.
 Picture Picture::load(std::string_view source, std::string* error) {
-    ensureApplication();
     QFile file(toQString(source));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -53,7 +53,6 @@ Picture Picture::load(std::string_view source, std::string* error) {
 }
 
 Picture Picture::fromData(std::span<const std::uint8_t> bytes, std::string* error) {
-    ensureApplication();
     QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
