@@ -1,0 +1,456 @@
+#include "tools/reg/regTool.h"
+
+#include "tests/support/childProcess.h"
+#include "tests/support/tempHive.h"
+#include "tools/reg/codepage.h"
+#include "tools/reg/hiveKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool in process on the test's hive; `answers` is what the user types at questions.
+ToolRun reg(std::vector<std::string> args, const std::string& answers = "") {
+    std::istringstream in(answers);
+    std::ostringstream out, err;
+    int status = runRegTool(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The whole tree below a key: "path" for keys, "path|name" -> "type:bytes" for values.
+std::map<std::string, std::string> treeOf(const KeyName& key) {
+    std::map<std::string, std::string> tree;
+    OpenKey open;
+    if (openKey(key, KEY_READ, open) != ERROR_SUCCESS)
+        return tree;
+    tree[displayName(key)] = "key";
+    std::vector<Value> values;
+    valuesOf(open.get(), values);
+    for (const Value& v : values)
+        tree[displayName(key) + "|" + v.name] = std::to_string(v.type) + ":" + v.data;
+    std::vector<std::string> subKeys;
+    subKeysOf(open.get(), subKeys);
+    for (const std::string& sub : subKeys)
+        for (auto& entry : treeOf(childOf(key, sub)))
+            tree.insert(entry);
+    return tree;
+}
+
+std::map<std::string, std::string> wholeHive() {
+    std::map<std::string, std::string> all;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT})
+        for (auto& entry : treeOf({root, ""}))
+            all.insert(entry);
+    return all;
+}
+
+void setValue(const char* key, const char* name, DWORD type, const std::string& bytes) {
+    HKEY handle = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &handle, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(handle, name, 0, type,
+                             reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(handle);
+}
+
+std::string stored(const char* key, const char* name, DWORD* type = nullptr) {
+    OpenKey open;
+    if (openKey({HKEY_LOCAL_MACHINE, key}, KEY_READ, open) != ERROR_SUCCESS)
+        return "<no key>";
+    Value v;
+    if (valueOf(open.get(), name, v) != ERROR_SUCCESS)
+        return "<no value>";
+    if (type)
+        *type = v.type;
+    return v.data;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string utf16(const std::string& utf8) {
+    return "\xFF\xFE" + *convertText(utf8, "UTF-8", "UTF-16LE");
+}
+
+constexpr const char* game = "Software\\Ferrowind\\Quelmora";
+const std::string gameKey = std::string("HKLM\\") + game;
+
+using RegTool = TempHive;
+
+TEST_F(RegTool, QueryShowsEachValueAsRegExeDoes) {
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    setValue(game, "GameNam", REG_SZ, std::string("Иван\0", 9));
+    setValue(game, "Dword", REG_DWORD, std::string("\x10\0\0\0", 4));
+    setValue(game, "Qword", REG_QWORD, std::string("\x01\0\0\0\x02\0\0\0", 8));
+    setValue(game, "Binary", REG_BINARY, std::string("\x00\xFF\x10", 3));
+    setValue(game, "Multi", REG_MULTI_SZ, std::string("a\0bc\0\0", 6));
+    setValue(game, "", REG_EXPAND_SZ, std::string("%HOME%\0", 7));
+    setValue(game, "NoNul", REG_SZ, "abc");
+    setValue(game, "Odd", 0x40, "\x01");
+    setValue((std::string(game) + "\\Sub").c_str(), "Inner", REG_SZ, std::string("x\0", 2));
+
+    ToolRun run = reg({"query", gameKey});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\n"
+                       "HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n"
+                       "    GameLev    REG_SZ    2\n"
+                       "    GameNam    REG_SZ    Иван\n"
+                       "    Dword    REG_DWORD    0x10\n"
+                       "    Qword    REG_QWORD    0x200000001\n"
+                       "    Binary    REG_BINARY    00FF10\n"
+                       "    Multi    REG_MULTI_SZ    a\\0bc\n"
+                       "    (Default)    REG_EXPAND_SZ    %HOME%\n"
+                       "    NoNul    REG_SZ    abc\n"
+                       "    Odd    0x40    01\n"
+                       "\n"
+                       "HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n");
+    EXPECT_EQ(run.err, "");
+
+    run = reg({"query", "HKEY_LOCAL_MACHINE\\Software", "/s"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\n\n"
+                           "HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n"
+                           "    GameLev    REG_SZ    2\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\\Quelmora\\Sub\n    Inner    REG_SZ    x\n"), std::string::npos);
+
+    run = reg({"query", "hkey_local_machine\\SOFTWARE\\ferrowind\\quelmora", "/V", "gamenam"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\ferrowind\\quelmora\n"
+                       "    gamenam    REG_SZ    Иван\n\n"); // names as given
+    run = reg({"query", gameKey, "/ve"});
+    EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n"
+                       "    (Default)    REG_EXPAND_SZ    %HOME%\n\n");
+    run = reg({"query", "HKLM", "/v", "Inner", "/s"});
+    EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
+                       "    Inner    REG_SZ    x\n\nEnd of search: 1 match(es) found.\n");
+}
+
+TEST_F(RegTool, FailuresSayOneLineAndExitWithOne) {
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", gameKey},
+        {"query", "HKXX\\Software"},
+        {"query", "HKLM\\Software\\Nope"},
+        {"query", gameKey, "/v", "Nope"},
+        {"query", gameKey, "/v"},
+        {"query", gameKey, "/v", "a", "/ve"},
+        {"query", gameKey, "/f"},
+        {"query", gameKey, "extra"},
+        {"add", gameKey, "/v", "X", "/t", "REG_WHAT", "/d", "1"},
+        {"add", gameKey, "/v", "X", "/t", "REG_DWORD", "/d", "4294967296"},
+        {"add", gameKey, "/v", "X", "/t", "REG_DWORD", "/d", "12ab"},
+        {"add", gameKey, "/v", "X", "/t", "REG_QWORD", "/d", "0x1ffffffffffffffff"},
+        {"add", gameKey, "/v", "X", "/t", "REG_BINARY", "/d", "abc"},
+        {"add", gameKey, "/v", "X", "/t", "REG_BINARY", "/d", "zz"},
+        {"add", "HKLM\\\\Bad", "/v", "X", "/d", "1", "/f"},
+        {"delete", "HKLM", "/f"},
+        {"delete", "HKLM\\Software\\Nope", "/f"},
+        {"delete", gameKey, "/v", "Nope", "/f"},
+        {"export", "HKLM\\Software\\Nope", folder_.file("x.reg")},
+        {"import", folder_.file("missing.reg")},
+        {"import", folder_.file("missing.reg"), "--codepage", "nonsense-page"},
+        {"query", gameKey, "--codepage", "1251"},
+    };
+    const auto before = wholeHive();
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const std::string& a : args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        ToolRun run = reg(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("ERROR: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(wholeHive(), before);
+}
+
+TEST_F(RegTool, AddStoresEachTypeFromItsData) {
+    struct Case {
+        std::vector<std::string> options;
+        DWORD type;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"/d", "Иван"}, REG_SZ, std::string("Иван\0", 9)},
+        {{}, REG_SZ, std::string("\0", 1)},
+        {{"/t", "REG_EXPAND_SZ", "/d", "%HOME%"}, REG_EXPAND_SZ, std::string("%HOME%\0", 7)},
+        {{"/t", "reg_dword", "/d", "16"}, REG_DWORD, std::string("\x10\0\0\0", 4)},
+        {{"/t", "REG_DWORD", "/d", "0xFFFFFFFF"}, REG_DWORD, "\xFF\xFF\xFF\xFF"},
+        {{"/t", "REG_DWORD"}, REG_DWORD, std::string("\0\0\0\0", 4)},
+        {{"/t", "REG_DWORD_BIG_ENDIAN", "/d", "0x01020304"},
+         REG_DWORD_BIG_ENDIAN,
+         "\x01\x02\x03\x04"},
+        {{"/t", "REG_QWORD", "/d", "0x100000002"},
+         REG_QWORD,
+         std::string("\x02\0\0\0\x01\0\0\0", 8)},
+        {{"/t", "REG_BINARY", "/d", "00ff10"}, REG_BINARY, std::string("\0\xFF\x10", 3)},
+        {{"/t", "REG_NONE"}, REG_NONE, ""},
+        {{"/t", "REG_MULTI_SZ", "/d", "a\\0bc"}, REG_MULTI_SZ, std::string("a\0bc\0\0", 6)},
+        {{"/t", "REG_MULTI_SZ", "/d", "a#b", "/se", "#"}, REG_MULTI_SZ, std::string("a\0b\0\0", 5)},
+        {{"/t", "REG_MULTI_SZ"}, REG_MULTI_SZ, std::string("\0", 1)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "V" + std::to_string(n++);
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"add", gameKey, "/v", name};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ToolRun run = reg(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "The operation completed successfully.\n");
+        DWORD type = 0xFFFF;
+        EXPECT_EQ(stored(game, name.c_str(), &type), c.bytes);
+        EXPECT_EQ(type, c.type);
+    }
+    // Without /v the data goes to the default value; without data only the key is made.
+    EXPECT_EQ(reg({"add", gameKey, "/d", "default"}).status, 0);
+    EXPECT_EQ(stored(game, ""), std::string("default\0", 8));
+    EXPECT_EQ(reg({"add", "HKCU\\Software\\Empty"}).status, 0);
+    OpenKey open;
+    EXPECT_EQ(openKey({HKEY_CURRENT_USER, "Software\\Empty"}, KEY_READ, open), ERROR_SUCCESS);
+}
+
+TEST_F(RegTool, ReplacingAndDeletingAsk) {
+    setValue(game, "GameNam", REG_SZ, std::string("Old\0", 4));
+    setValue((std::string(game) + "\\Sub").c_str(), "Inner", REG_SZ, std::string("x\0", 2));
+
+    ToolRun run = reg({"add", gameKey, "/v", "GameNam", "/d", "New"}, "no\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Value GameNam exists, overwrite (Yes/No)? ");
+    EXPECT_EQ(run.err, "ERROR: The operation was cancelled.\n");
+    EXPECT_EQ(stored(game, "GameNam"), std::string("Old\0", 4));
+    EXPECT_EQ(reg({"add", gameKey, "/v", "GameNam", "/d", "New"}, "").status, 1); // no answer
+    EXPECT_EQ(reg({"add", gameKey, "/v", "GameNam", "/d", "New"}, "yes\n").status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), std::string("New\0", 4));
+    EXPECT_EQ(reg({"add", gameKey, "/v", "GameNam", "/d", "Newer", "/f"}).status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), std::string("Newer\0", 6));
+
+    run = reg({"delete", gameKey, "/v", "GameNam"}, "n\n");
+    EXPECT_EQ(run.out, "Delete the registry value GameNam (Yes/No)? ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(reg({"delete", gameKey, "/v", "GameNam"}, "Y\n").status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), "<no value>");
+
+    setValue(game, "A", REG_SZ, "a");
+    setValue(game, "B", REG_SZ, "b");
+    EXPECT_EQ(reg({"delete", gameKey, "/va", "/f"}).status, 0);
+    EXPECT_EQ(stored(game, "A"), "<no value>");
+    EXPECT_EQ(stored(game, "B"), "<no value>");
+    EXPECT_EQ(stored((std::string(game) + "\\Sub").c_str(), "Inner"), std::string("x\0", 2));
+
+    run = reg({"delete", "HKLM\\Software\\Ferrowind"}, "yes\n");
+    EXPECT_EQ(run.out, "Delete the registry key HKEY_LOCAL_MACHINE\\Software\\Ferrowind (Yes/No)? "
+                       "The operation completed successfully.\n");
+    EXPECT_EQ(stored(game, "A"), "<no key>");
+    EXPECT_EQ(treeOf({HKEY_LOCAL_MACHINE, "Software"}).size(), 1u);
+}
+
+TEST_F(RegTool, ExportWritesAVersion5FileThatImportsBack) {
+    setValue(game, "GameNam", REG_SZ, std::string("Иван \"Гроза\" \\ 1") + '\0');
+    setValue(game, "NoNul", REG_SZ, "NoName");
+    setValue(game, "Lines", REG_SZ, std::string("a\r\nb\0", 5));
+    setValue(game, "Dword", REG_DWORD, std::string("\x10\0\0\0", 4));
+    setValue(game, "ShortDword", REG_DWORD, "\x01");
+    setValue(game, "Binary", REG_BINARY, std::string(200, '\x5A'));
+    setValue(game, "Multi", REG_MULTI_SZ, std::string("а\0б\0\0", 7));
+    setValue(game, "", REG_EXPAND_SZ, std::string("%HOME%\0", 7));
+    setValue(game, "Odd", 0x40, "\x01\x02");
+    setValue(game, "None", REG_NONE, "");
+    setValue((std::string(game) + "\\Имя [1]\\\"Q\"").c_str(), "Inner", REG_SZ,
+             std::string("x\0", 2));
+    const auto original = treeOf({HKEY_LOCAL_MACHINE, "Software"});
+
+    std::string file = folder_.file("backup.reg");
+    ToolRun run = reg({"export", "HKLM\\Software", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string bytes = readFile(file);
+    ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string text = *convertText(bytes.substr(2), "UTF-16LE", "UTF-8");
+    EXPECT_EQ(
+        text.rfind("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]"
+                   "\r\n",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("\"GameNam\"=\"Иван \\\"Гроза\\\" \\\\ 1\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"NoNul\"=hex(1):4e,00,6f,00,4e,00,61,00,6d,00,65,00\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\"Dword\"=dword:00000010\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"ShortDword\"=hex(4):01\r\n"), std::string::npos);
+    EXPECT_NE(text.find("@=hex(2):25,00,48,00"), std::string::npos);
+    EXPECT_NE(text.find("\"None\"=hex(0):\r\n"), std::string::npos);
+    EXPECT_NE(text.find(",\\\r\n  5a,"), std::string::npos); // long lines go on
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at)
+        ASSERT_EQ(text[at - 1], '\r');
+
+    // A second export asks before replacing the file.
+    run = reg({"export", "HKLM\\Software", file}, "no\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(reg({"export", "HKLM\\Software", file, "/y"}).status, 0);
+
+    regUseHive(folder_.file("restored.db"));
+    run = reg({"import", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "The operation completed successfully.\n");
+    EXPECT_EQ(treeOf({HKEY_LOCAL_MACHINE, "Software"}), original);
+}
+
+TEST_F(RegTool, ImportReadsRegedit4InItsCodePage) {
+    // "Иван" in Windows-1251, as a quoted string and as hex(2) bytes.
+    std::string file = folder_.file("old.reg");
+    writeFile(file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n"
+                    "\"GameNam\"=\"\xC8\xE2\xE0\xED\"\r\n"
+                    "\"Path\"=hex(2):c8,e2,e0,ed,00\r\n");
+    ASSERT_EQ(reg({"import", file}).status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), std::string("Иван\0", 9));
+    EXPECT_EQ(stored(game, "Path"), std::string("Иван\0", 9));
+
+    writeFile(file, "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\n"
+                    "\"GameNam\"=\"Jos\xE9\"\n");
+    ASSERT_EQ(reg({"import", file, "--codepage", "1252"}).status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), std::string("José\0", 6));
+}
+
+TEST_F(RegTool, ImportUnderstandsTheWholeFormat) {
+    setValue(game, "Gone", REG_SZ, "x");
+    setValue(game, "", REG_SZ, "x");
+    setValue("Software\\Old\\Deep", "V", REG_SZ, "x");
+    std::string file = folder_.file("all.reg");
+    writeFile(file, utf16("Windows Registry Editor Version 5.00\r\n"
+                          "; a comment\r\n"
+                          "\r\n"
+                          "[-HKEY_LOCAL_MACHINE\\Software\\Old]\r\n"
+                          "[-HKEY_LOCAL_MACHINE\\Software\\NeverWas]\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n"
+                          "\"Gone\"=-\r\n"
+                          "@=-\r\n"
+                          "\"NeverWas\"=-\r\n"
+                          "\"Quote\"=\"say \\\"hi\\\" c:\\\\x\"\r\n"
+                          "  \"Spaced\" = dword:1F \r\n"
+                          "\"Bin\"=hex:01,02,\\\r\n"
+                          "    03,04\r\n"
+                          "\"Q\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+                          "\"Multi\"=hex(7):61,00,00,00,00,00\r\n"
+                          "\"Empty\"=hex:\r\n"
+                          "[HKCU\\Software\\Short]\r\n"
+                          "\"A\"=\"b\"\n"));
+    ToolRun run = reg({"import", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(stored("Software\\Old", "V"), "<no key>");
+    EXPECT_EQ(stored(game, "Gone"), "<no value>");
+    EXPECT_EQ(stored(game, ""), "<no value>");
+    EXPECT_EQ(stored(game, "Quote"), std::string("say \"hi\" c:\\x") + '\0');
+    DWORD type = 0;
+    EXPECT_EQ(stored(game, "Spaced", &type), std::string("\x1F\0\0\0", 4));
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(stored(game, "Bin", &type), "\x01\x02\x03\x04");
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(stored(game, "Q", &type), std::string("\x01\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(type, REG_QWORD);
+    EXPECT_EQ(stored(game, "Multi", &type), std::string("a\0\0", 3));
+    EXPECT_EQ(type, REG_MULTI_SZ);
+    EXPECT_EQ(stored(game, "Empty"), "");
+    OpenKey open;
+    EXPECT_EQ(openKey({HKEY_CURRENT_USER, "Software\\Short"}, KEY_READ, open), ERROR_SUCCESS);
+}
+
+TEST_F(RegTool, AMalformedFileIsRefusedWithItsLineAndChangesNothing) {
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n";
+    const std::string ok = "\"GameLev\"=\"3\"\r\n\"New\"=\"x\"\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+    };
+    const std::string tooLong(300, 'k');
+    const Case cases[] = {
+        {"no header", "[HKEY_LOCAL_MACHINE\\Software]\r\n", 1},
+        {"wrong header", "Windows Registry Editor Version 4.00\r\n", 1},
+        {"bad hex byte", "REGEDIT4\r\n" + key + ok + "\"B\"=hex:01,0g\r\n", 5},
+        {"three digit byte", "REGEDIT4\r\n" + key + ok + "\"B\"=hex:012\r\n", 5},
+        {"unclosed quote", "REGEDIT4\r\n" + key + "\"A\"=\"open\r\n", 3},
+        {"unknown escape", "REGEDIT4\r\n" + key + "\"A\"=\"c:\\x\"\r\n", 3},
+        {"text after quote", "REGEDIT4\r\n" + key + "\"A\"=\"a\" b\r\n", 3},
+        {"value before key", "REGEDIT4\r\n\"A\"=\"a\"\r\n", 2},
+        {"value under deleted key",
+         "REGEDIT4\r\n[-HKEY_LOCAL_MACHINE\\Software\\X]\r\n\"A\"=\"a\"\r\n", 3},
+        {"long dword", "REGEDIT4\r\n" + key + ok + "\"D\"=dword:123456789\r\n", 5},
+        {"unknown data", "REGEDIT4\r\n" + key + "\"D\"=qword:1\r\n", 3},
+        {"unknown root", "REGEDIT4\r\n[HKEY_USERS\\X]\r\n", 2},
+        {"root deleted", "REGEDIT4\r\n[-HKEY_LOCAL_MACHINE]\r\n", 2},
+        {"junk line", "REGEDIT4\r\n" + key + "GameLev=3\r\n", 3},
+        {"no equals", "REGEDIT4\r\n" + key + "\"A\" \"a\"\r\n", 3},
+        {"continued past the end", "REGEDIT4\r\n" + key + "\"B\"=hex:01,\\\r\n", 3},
+        {"odd UTF-16 bytes",
+         "Windows Registry Editor Version 5.00\r\n" + key + "\"S\"=hex(1):41\r\n", 3},
+        {"key line without bracket", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\r\n", 2},
+        {"a key the hive refuses",
+         "REGEDIT4\r\n" + key + ok + "[HKEY_CURRENT_USER\\" + tooLong + "]\r\n\"A\"=\"a\"\r\n", 5},
+        {"a bad path", "REGEDIT4\r\n" + key + ok + "[HKEY_CURRENT_USER\\a\\\\b]\r\n", 5},
+    };
+    const auto before = wholeHive();
+    std::string file = folder_.file("bad.reg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, c.text);
+        ToolRun run = reg({"import", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(", line " + std::to_string(c.line) + ": "), std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(wholeHive(), before);
+    }
+}
+
+TEST_F(RegTool, TheProgramExitsWithItsStatus) {
+    std::string hive = hivePath();
+    {
+        ChildProcess tool(
+            {QUELMORA_REG, "--hive", hive, "add", gameKey, "/v", "GameLev", "/d", "2", "/f"});
+        EXPECT_EQ(tool.readLine(std::chrono::seconds(20)), "The operation completed successfully.");
+        int status = tool.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(stored(game, "GameLev"), std::string("2\0", 2));
+    {
+        ChildProcess tool({QUELMORA_REG, "--hive", hive, "query", gameKey, "/v", "Nope"});
+        int status = tool.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        EXPECT_TRUE(tool.restOfOutput().empty()); // the error goes to standard error
+    }
+    {
+        ChildProcess tool({QUELMORA_REG, "--help"});
+        EXPECT_EQ(tool.readLine(std::chrono::seconds(20)),
+                  "Usage: quelmora-reg [--hive FILE] COMMAND ...");
+        EXPECT_EQ(WEXITSTATUS(tool.wait()), 0);
+    }
+}
+
+} // namespace
