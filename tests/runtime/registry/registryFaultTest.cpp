@@ -3,9 +3,9 @@
 // calls fail with an error code, nothing crashes and nothing stored is lost.
 
 #include "runtime/registry/registry.h"
-#include "tests/support/faultyDisk.h"
 #include "tests/runtime/registry/hiveRecord.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/faultyDisk.h"
 #include "tests/support/tempHive.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +364,10 @@ TEST_F(HiveProcesses, AHiveLockedByAnotherProcessMakesWritesWaitThenFail) {
 }
 
 TEST_F(HiveProcesses, TwoProcessesWriteAtOnce) {
+    // The other process writes without a pause, so it holds the lock most of the time and a
+    // loaded machine can keep this one waiting for a long while: what counts here is that every
+    // write of both lands, not how long one waits.
+    regSetBusyTimeout(20000);
     ChildProcess other({HIVE_WRITER, hivePath(), "records", "150"});
     for (int i = 1; i <= 150; ++i)
         ASSERT_EQ(store(("Mine" + std::to_string(i % 10)).c_str(), std::to_string(i)),
@@ -374,6 +378,7 @@ TEST_F(HiveProcesses, TwoProcessesWriteAtOnce) {
     EXPECT_EQ(m, 150);
     for (int i = 141; i <= 150; ++i)
         EXPECT_EQ(loaded(("Mine" + std::to_string(i % 10)).c_str()), std::to_string(i));
+    regSetBusyTimeout(regDefaultBusyTimeout);
 }
 
 } // namespace
