@@ -27,4 +27,11 @@ public:
 
     // The description of the class's event interface, or null.
     static const InterfaceDesc* eventInterface(const UserControl& control);
+
+    // The surface the next instance constructed takes (a host sets it around creating one);
+    // without one an instance makes its own on a window of its own, never shown.
+    static void setPendingSurface(forms::PictureBox* surface);
+    // The host's surface goes before the control: the control keeps working on a surface of its
+    // own, and its parts on the old one are left inert.
+    static void detachSurface(UserControl& control);
 };

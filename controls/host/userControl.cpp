@@ -2,6 +2,8 @@
 
 #include "controls/host/hostAccess.h"
 
+#include "runtime/forms/forms.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -19,15 +21,53 @@ struct UserControlState {
     std::vector<Sink> sinks;
     std::uint32_t nextCookie = 1;
 
-    // The surface.
-    float width = 0;
-    float height = 0;
+    // The surface: the host's picture box, or one of the control's own on a window never shown.
+    forms::PictureBox* surface = nullptr;
+    std::unique_ptr<forms::Form> ownWindow;
+    std::unique_ptr<forms::PictureBox> ownSurface;
+    std::vector<std::unique_ptr<forms::PictureBox>> parts; // after the own surface: they go first
     bool sized = false;
     bool shown = false;
-    bool enabled = true;
-    std::uint32_t backColor = 0x8000000F; // the system's button face until the control sets one
-    Variant face = Variant();
 };
+
+namespace {
+thread_local forms::PictureBox* pendingSurface = nullptr;
+
+// The surface's own events are the control's handlers. Each call holds the control alive.
+void connectSurface(UserControl& control, forms::PictureBox& surface) {
+    UserControl* c = &control;
+    surface.setAutoSize(false);
+    surface.setBackColor(0xE0E0E0);
+    surface.onResize = [c] {
+        ComPtr<UserControl> keep(c);
+        c->UserControl_Resize();
+    };
+    surface.onMouseDown = [c](int button, int shift, float x, float y) {
+        ComPtr<UserControl> keep(c);
+        c->UserControl_MouseDown(button, shift, x, y);
+    };
+    surface.onMouseMove = [c](int button, int shift, float x, float y) {
+        ComPtr<UserControl> keep(c);
+        c->UserControl_MouseMove(button, shift, x, y);
+    };
+    surface.onMouseUp = [c](int button, int shift, float x, float y) {
+        ComPtr<UserControl> keep(c);
+        c->UserControl_MouseUp(button, shift, x, y);
+    };
+    surface.onClick = [c] {
+        ComPtr<UserControl> keep(c);
+        c->UserControl_Click();
+    };
+}
+
+void disconnectSurface(forms::PictureBox& surface) {
+    surface.onResize = nullptr;
+    surface.onMouseDown = nullptr;
+    surface.onMouseMove = nullptr;
+    surface.onMouseUp = nullptr;
+    surface.onClick = nullptr;
+}
+} // namespace
 
 namespace {
 
@@ -93,9 +133,19 @@ const InterfaceDesc* defaultInterfaceOf(const UserControlState& s) {
 // --- the object
 // ------------------------------------------------------------------------------------
 
-UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {}
+UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {
+    if (forms::PictureBox* surface = std::exchange(pendingSurface, nullptr)) {
+        state_->surface = surface;
+        connectSurface(*this, *surface);
+    }
+}
 
 UserControl::~UserControl() {
+    if (state_->surface)
+        disconnectSurface(*state_->surface);
+    state_->parts.clear();
+    state_->ownSurface.reset();
+    state_->ownWindow.reset();
     if (state_->library)
         state_->library->unlock();
 }
@@ -155,6 +205,7 @@ HRESULT UserControl::InvokeSlot(std::uint32_t slot, std::span<Variant> args, Var
     if (!state_->binding || slot == 0 || slot > state_->binding->slots.size())
         return DISP_E_MEMBERNOTFOUND;
     ComPtr<UserControl> keep(this); // the member may cause this object's last release
+    forms::HandlerScope scope;      // and no window it touches goes before it returns
     return state_->binding->slots[slot - 1](*this, args, result);
 }
 
@@ -201,6 +252,7 @@ HRESULT UserControl::RaiseEvent(DISPID id, std::span<Variant> args) {
     // The handler may unload the window that holds this control, unadvise, or advise another
     // sink: this object lives until the call returns, and the sinks are those of the moment.
     ComPtr<UserControl> keep(this);
+    forms::HandlerScope scope;
     std::vector<ComPtr<IDispatch>> sinks;
     for (const auto& s : state_->sinks)
         sinks.push_back(s.sink);
@@ -254,27 +306,39 @@ HRESULT UserControl::setExtenderProperty(std::string_view name, const Variant& v
     return extender->Invoke(id, DISPATCH_PROPERTYPUT, std::span<Variant>(&arg, 1), nullptr);
 }
 
-// --- the surface
-// -----------------------------------------------------------------------------------
+// --- the surface ---------------------------------------------------------------------------------
+
+forms::PictureBox& UserControl::surface() const {
+    auto& st = *state_;
+    if (!st.surface) {
+        // Not placed by a host (or its host's surface has gone): a surface of its own, so that
+        // every call still has something to work on.
+        st.ownWindow = std::make_unique<forms::Form>();
+        st.ownSurface = std::make_unique<forms::PictureBox>(*st.ownWindow, "surface");
+        st.surface = st.ownSurface.get();
+        connectSurface(*const_cast<UserControl*>(this), *st.surface);
+    }
+    return *st.surface;
+}
 
 float UserControl::ScaleWidth() const {
-    return state_->width;
+    return surface().scaleWidth();
 }
 float UserControl::ScaleHeight() const {
-    return state_->height;
+    return surface().scaleHeight();
 }
 float UserControl::Width() const {
-    return state_->width;
+    return surface().width();
 }
 float UserControl::Height() const {
-    return state_->height;
+    return surface().height();
 }
 
 void UserControl::setWidth(float width) {
-    setSize(width, state_->height);
+    setSize(width, Height());
 }
 void UserControl::setHeight(float height) {
-    setSize(state_->width, height);
+    setSize(Width(), height);
 }
 
 void UserControl::setSize(float width, float height) {
@@ -285,26 +349,56 @@ void UserControl::setSize(float width, float height) {
 }
 
 bool UserControl::Enabled() const {
-    return state_->enabled;
+    return surface().enabled();
 }
 void UserControl::setEnabled(bool enabled) {
-    state_->enabled = enabled;
+    surface().setEnabled(enabled);
 }
 
 std::int32_t UserControl::hWnd() const {
-    return 0;
+    return surface().hWnd();
 }
 
 std::uint32_t UserControl::BackColor() const {
-    return state_->backColor;
+    return surface().backColor();
 }
 void UserControl::setBackColor(std::uint32_t color) {
-    state_->backColor = color;
+    surface().setBackColor(color);
 }
 
-void UserControl::Refresh() {}
+forms::Picture UserControl::face() const {
+    return surface().picture();
+}
+void UserControl::setFace(const forms::Picture& picture) {
+    surface().setPicture(picture);
+}
 
-// --- the host's side
+void UserControl::Refresh() {
+    surface().refresh();
+}
+
+forms::PictureBox& UserControl::addPart(std::string name, forms::Container* parent) {
+    auto part = std::make_unique<forms::PictureBox>(parent ? *parent : surface(), std::move(name));
+    forms::PictureBox& made = *part;
+    state_->parts.push_back(std::move(part));
+    return made;
+}
+
+std::vector<forms::PictureBox*> UserControl::parts() const {
+    std::vector<forms::PictureBox*> out;
+    for (const auto& p : state_->parts)
+        out.push_back(p.get());
+    return out;
+}
+
+forms::PictureBox* UserControl::findPart(std::string_view name) const {
+    for (const auto& p : state_->parts)
+        if (p->name() == name)
+            return p.get();
+    return nullptr;
+}
+
+// --- the host's side ---
 // -------------------------------------------------------------------------------
 
 void UserControlAccess::attachClass(UserControl& control, const ControlLibrary& library,
@@ -327,38 +421,45 @@ IControlSite* UserControlAccess::site(const UserControl& control) {
 
 void UserControlAccess::initProperties(UserControl& control) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     control.UserControl_InitProperties();
 }
 
 void UserControlAccess::readProperties(UserControl& control, PropertyBag& bag) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     control.UserControl_ReadProperties(bag);
 }
 
 void UserControlAccess::writeProperties(UserControl& control, PropertyBag& bag) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     control.UserControl_WriteProperties(bag);
 }
 
 void UserControlAccess::setExtent(UserControl& control, float width, float height) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     auto& s = *control.state_;
-    bool changed = !s.sized || s.width != width || s.height != height;
-    s.width = width;
-    s.height = height;
+    forms::PictureBox& surface = control.surface();
+    const bool first = !s.sized;
     s.sized = true;
-    if (changed)
+    if (surface.width() != width || surface.height() != height)
+        surface.setSize(width, height); // the surface's resize runs UserControl_Resize
+    else if (first)
         control.UserControl_Resize();
 }
 
 void UserControlAccess::show(UserControl& control) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     control.state_->shown = true;
     control.UserControl_Show();
 }
 
 void UserControlAccess::hide(UserControl& control) {
     ComPtr<UserControl> keep(&control);
+    forms::HandlerScope scope;
     control.state_->shown = false;
     control.UserControl_Hide();
 }
@@ -372,4 +473,16 @@ const InterfaceDesc* UserControlAccess::eventInterface(const UserControl& contro
     if (!s.binding || !s.library || s.binding->eventsIndex == SIZE_MAX)
         return nullptr;
     return &s.library->typeLib().interfaces[s.binding->eventsIndex];
+}
+
+void UserControlAccess::setPendingSurface(forms::PictureBox* surface) {
+    pendingSurface = surface;
+}
+
+void UserControlAccess::detachSurface(UserControl& control) {
+    auto& s = *control.state_;
+    if (s.surface && s.surface != s.ownSurface.get()) {
+        disconnectSurface(*s.surface);
+        s.surface = nullptr;
+    }
 }
