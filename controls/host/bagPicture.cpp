@@ -5,6 +5,38 @@
 #include <QByteArray>
 #include <QJsonValue>
 
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The references pictures were read by, so that saving writes each back as it was written
+// ("art/frmSet/track.png", not the resource or the file it was found as).
+struct Reference {
+    std::weak_ptr<forms::PictureData> picture;
+    std::string reference;
+};
+
+std::vector<Reference>& references() {
+    static std::vector<Reference> list;
+    return list;
+}
+
+void rememberReference(const forms::Picture& picture, std::string reference) {
+    auto& list = references();
+    std::erase_if(list, [](const Reference& r) { return r.picture.expired(); });
+    list.push_back({picture.data(), std::move(reference)});
+}
+
+const std::string* referenceOf(const forms::Picture& picture) {
+    for (const auto& r : references())
+        if (auto p = r.picture.lock(); p && p == picture.data())
+            return &r.reference;
+    return nullptr;
+}
+
+} // namespace
+
 bool pictureFromJson(const QJsonObject& object, std::string_view baseDir, Variant& out,
                      std::string& error) {
     const bool hasFile = object.contains("file");
@@ -31,6 +63,7 @@ bool pictureFromJson(const QJsonObject& object, std::string_view baseDir, Varian
             error = "picture \"" + reference + "\": " + loadError;
             return false;
         }
+        rememberReference(picture, reference);
         out = Variant(picture);
         return true;
     }
@@ -67,8 +100,12 @@ QJsonValue pictureToJson(const Variant& value) {
         return QJsonValue();
     if (!picture.hasImage())
         return QJsonObject();
-    const std::string& source = picture.source();
     QJsonObject object;
+    if (const std::string* reference = referenceOf(picture)) {
+        object.insert("file", QString::fromStdString(*reference));
+        return object;
+    }
+    const std::string& source = picture.source();
     if (!source.empty()) {
         object.insert("file", QString::fromStdString(source));
         return object;

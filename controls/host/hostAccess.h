@@ -21,6 +21,8 @@ public:
     // The host gives the control its size; UserControl_Resize runs when it changed, and always the
     // first time.
     static void setExtent(UserControl& control, float width, float height);
+    // The surface's size changed past setExtent (its picture box moved by other code).
+    static void surfaceResized(UserControl& control);
     static void show(UserControl& control);
     static void hide(UserControl& control);
     static bool shown(const UserControl& control);

@@ -303,6 +303,16 @@ HostedControl::create(forms::Container& parent, std::string name, std::string_vi
     std::unique_ptr<HostedControl> hosted(new HostedControl(parent, std::move(name)));
     hosted->options_ = options;
     hosted->move(left, top, 0, 0);
+    HostedControl* self = hosted.get();
+    if (options.onControlEvent)
+        hosted->onControlEvent = [self, f = options.onControlEvent](std::string_view event,
+                                                                    std::span<Variant> args) {
+            f(*self, event, args);
+        };
+    if (options.onPropertyChanged)
+        hosted->onPropertyChanged = [self, f = options.onPropertyChanged](std::string_view key) {
+            f(*self, key);
+        };
 
     // The host's own keys come first: the extender's text must be there when the control looks.
     float extentX = width, extentY = height;

@@ -14,6 +14,7 @@
 //
 // The window binds handlers to its events as to any control's: bind("butGame_Click", ...).
 
+#include "controls/host/classObjects.h"
 #include "controls/host/userControl.h"
 #include "runtime/forms/forms.h"
 
@@ -24,10 +25,16 @@
 #include <string>
 #include <string_view>
 
+class HostedControl;
+
 struct HostOptions {
     bool userMode = true;         // the ambient user-mode flag: false in a design tool
     bool userModeReadable = true; // false: reading the flag fails, as some hosts do
     bool extenderToolTip = true;  // the extender offers ToolTipText
+    // Observers given to each control before its first calls (see HostedControl's own).
+    std::function<void(HostedControl&, std::string_view event, std::span<Variant> args)>
+        onControlEvent;
+    std::function<void(HostedControl&, std::string_view bagKey)> onPropertyChanged;
 };
 
 class HostedControl : public forms::PictureBox {

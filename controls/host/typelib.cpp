@@ -163,7 +163,18 @@ std::string describeTypeLib(const TypeLibDesc& lib) {
             out += ")\n";
         }
     }
-    if (!lib.toolboxBitmap.empty())
-        out += "toolbox bitmap " + std::to_string(lib.toolboxBitmap.size()) + " bytes\n";
+    const auto& bmp = lib.toolboxBitmap;
+    if (bmp.size() >= 30 && bmp[0] == 'B' && bmp[1] == 'M') {
+        auto le32 = [&](std::size_t at) {
+            return static_cast<std::int32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 |
+                                             static_cast<std::uint32_t>(bmp[at + 3]) << 24);
+        };
+        const std::int32_t height = le32(22);
+        out += "toolbox bitmap " + std::to_string(le32(18)) + "x" +
+               std::to_string(height < 0 ? -height : height) + " " +
+               std::to_string(bmp[28] | bmp[29] << 8) + "-bit\n";
+    } else if (!bmp.empty()) {
+        out += "toolbox bitmap of " + std::to_string(bmp.size()) + " bytes, not a BMP file\n";
+    }
     return out;
 }

@@ -28,6 +28,7 @@ struct UserControlState {
     std::vector<std::unique_ptr<forms::PictureBox>> parts; // after the own surface: they go first
     bool sized = false;
     bool shown = false;
+    int sizing = 0; // inside the host's own sizing, which runs UserControl_Resize itself
 };
 
 namespace {
@@ -38,10 +39,8 @@ void connectSurface(UserControl& control, forms::PictureBox& surface) {
     UserControl* c = &control;
     surface.setAutoSize(false);
     surface.setBackColor(0xE0E0E0);
-    surface.onResize = [c] {
-        ComPtr<UserControl> keep(c);
-        c->UserControl_Resize();
-    };
+    // A size set past the host (a window moving the picture box itself) still reaches Resize.
+    surface.onResize = [c] { UserControlAccess::surfaceResized(*c); };
     surface.onMouseDown = [c](int button, int shift, float x, float y) {
         ComPtr<UserControl> keep(c);
         c->UserControl_MouseDown(button, shift, x, y);
@@ -444,10 +443,23 @@ void UserControlAccess::setExtent(UserControl& control, float width, float heigh
     forms::PictureBox& surface = control.surface();
     const bool first = !s.sized;
     s.sized = true;
-    if (surface.width() != width || surface.height() != height)
-        surface.setSize(width, height); // the surface's resize runs UserControl_Resize
-    else if (first)
+    const bool changed = surface.width() != width || surface.height() != height;
+    if (changed) {
+        // The window runtime raises its own resize only on a loaded, enabled window; the control
+        // is resized whatever state it and its window are in.
+        ++s.sizing;
+        surface.setSize(width, height);
+        --s.sizing;
+    }
+    if (changed || first)
         control.UserControl_Resize();
+}
+
+void UserControlAccess::surfaceResized(UserControl& control) {
+    if (control.state_->sizing > 0)
+        return;
+    ComPtr<UserControl> keep(&control);
+    control.UserControl_Resize();
 }
 
 void UserControlAccess::show(UserControl& control) {

@@ -4,6 +4,13 @@
 
 namespace {
 
+std::vector<ParamDesc> pointerParams() {
+    return {{"Button", {TypeCode::Int16, {}}, false},
+            {"Shift", {TypeCode::Int16, {}}, false},
+            {"X", {TypeCode::Single, {}}, false},
+            {"Y", {TypeCode::Single, {}}, false}};
+}
+
 const ControlLibrary& testLibrary() {
     static const ControlLibrary library =
         ControlLibrary("QuelmoraTest", "{1F4A1BAD-349D-48BE-A2BD-1D3161F23226}"_guid, 1, 0, 0x409)
@@ -32,12 +39,32 @@ const ControlLibrary& testLibrary() {
                     .get("ExtenderTip", 0x6803000A, &TestControl::getExtenderTip)
                     .put("ExtenderTip", 0x6803000A, &TestControl::letExtenderTip, "New_Tip")
                     .method("Grow", 0x6803000B, &TestControl::Grow, {"Width", "Height"})
-                    .get("Log", 0x6803000C, &TestControl::getLog),
+                    .get("Log", 0x6803000C, &TestControl::getLog)
+                    .get("Face", 0x6803000D, &TestControl::getFace)
+                    .putref("Face", 0x6803000D, &TestControl::setFace)
+                    .get("Stock", 0x6803000E, &TestControl::getStock)
+                    .putref("Stock", 0x6803000E, &TestControl::setStock)
+                    .put("Square", 0x6803000F, &TestControl::letSquare)
+                    .get("Square", 0x6803000F, &TestControl::getSquare)
+                    .get("Enabled", 0x68030010, &TestControl::getEnabled)
+                    .put("Enabled", 0x68030010, &TestControl::letEnabled, "New_Enabled")
+                    .get("hWnd", 0x68030011, &TestControl::gethWnd)
+                    .method("Capture", 0x68030012, &TestControl::Capture, {"Take"})
+                    .get("Tip", 0x68030013, &TestControl::getTip)
+                    .put("Tip", 0x68030013, &TestControl::letTip, "New_Tip"),
                 Events("__TestControl", "{3C4CAFAE-9308-43A8-A2F6-A6417FC97818}"_guid)
                     .event("Changed", 1)
                     .event("Counted", 2,
                            {{"Count", {TypeCode::Int32, {}}, false},
-                            {"Caption", {TypeCode::Text, {}}, false}}))
+                            {"Caption", {TypeCode::Text, {}}, false}})
+                    .event("Click", 3)
+                    .event("MouseDown", 4, pointerParams())
+                    .event("MouseMove", 5, pointerParams())
+                    .event("MouseUp", 6, pointerParams())
+                    .event("PadDown", 7, pointerParams())
+                    .event("PadMove", 8, pointerParams())
+                    .event("PadUp", 9, pointerParams())
+                    .event("PadClick", 10))
             .toolboxBitmap(testToolboxBitmap());
     return library;
 }

@@ -3,9 +3,12 @@
 // TestControl: a control built only for the tests of the host. Each member exercises one service
 // of the host: every value type on the interface, values by reference and by value, methods,
 // refusals, events with and without arguments, the site (property-changed notifications, ambient
-// user mode, the extender by name), the property bag with every kind of value, and its own size.
+// user mode, the extender by name), the property bag with every kind of value, its own size
+// (re-entrantly, from its Resize), child parts with pointer events, the face, pointer capture and
+// the tooltip service.
 
 #include "controls/host/userControl.h"
+#include "runtime/forms/forms.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +25,10 @@ public:
     void UserControl_Resize() override;
     void UserControl_Show() override;
     void UserControl_Hide() override;
+    void UserControl_MouseDown(int Button, int Shift, float X, float Y) override;
+    void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
+    void UserControl_MouseUp(int Button, int Shift, float X, float Y) override;
+    void UserControl_Click() override;
 
     // The interface, in slot order.
     std::string getCaption() const { return caption; }
@@ -44,16 +51,45 @@ public:
     std::string getUserMode() const;
     HResultOr<std::string> getExtenderTip() const;
     HResultOr<void> letExtenderTip(std::string New_Tip);
-    // Sets its own size to the given one; UserControl_Resize runs inside.
-    void Grow(float width, float height);
+    // Sets its own size; UserControl_Resize runs inside.
+    void Grow(float Width, float Height);
     std::string getLog() const { return log; }
+    // The face shows this picture (held by the hidden holder picFace).
+    forms::Picture getFace() const;
+    void setFace(const forms::Picture& nwPic);
+    // A second picture property, held by picStock and never shown.
+    forms::Picture getStock() const;
+    void setStock(const forms::Picture& nwPic);
+    // While on, each resize makes the control square (height := width), re-entrantly.
+    bool getSquare() const { return square; }
+    void letSquare(bool& vData);
+    bool getEnabled() const { return Enabled(); }
+    void letEnabled(bool New_Enabled);
+    std::int32_t gethWnd() const { return hWnd(); }
+    // Takes (true) or releases (false) the pointer capture for its window.
+    void Capture(bool Take);
+    // The tooltip text: the extender's ToolTipText where it offers one, else its own.
+    std::string getTip() const;
+    void letTip(std::string New_Tip);
 
 private:
+    void detectExtenderTip();
+
+    forms::PictureBox& picPad;
+    forms::PictureBox& picKnob;
+    forms::PictureBox& picFace;
+    forms::PictureBox& picStock;
+
     std::string caption;
     std::int32_t count = 0;
     double ratio = 0;
     bool flag = false;
     std::uint32_t tint = 0;
     TestMode mode = TestMode::modeQuiet;
+    bool square = false;
+    bool useExtenderTip = false;
+    std::string tipText;
+    forms::WindowHandle tipWindow = 0;
+    int resizeDepth = 0;
     std::string log; // handlers in the order the host called them, ";"-separated
 };
