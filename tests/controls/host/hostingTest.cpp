@@ -273,7 +273,6 @@ public:
 };
 
 TEST_F(Hosting, AWindowDescriptionCreatesItsControlsByProgIdWithTheirBags) {
-    std::ofstream(folder_.file("face.png"), std::ios::binary).write("", 0);
     {
         auto png =
             forms::Picture::fromPixels(3, 2, std::vector<forms::ColorWord>(6, 0xFF)).pngData();
@@ -321,7 +320,7 @@ TEST_F(Hosting, AWindowDescriptionCreatesItsControlsByProgIdWithTheirBags) {
 
     // The control's event reaches the window's handler, which unloads the window: the control
     // returns into a live object, and the window goes once no handler runs.
-    const std::string path = realpath(QUELMORA_TESTCONTROL_PATH, nullptr);
+    const std::string path = std::filesystem::canonical(QUELMORA_TESTCONTROL_PATH).string();
     EXPECT_EQ(ctl->call("Fire", {}), S_OK);
     EXPECT_EQ(form.changes, 1);
     EXPECT_EQ(form.counted, "7");
