@@ -178,6 +178,11 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
         return;
     if (e->buttons() == Qt::NoButton)
         endCaptureOnRelease();
+    if (releaseEndsWindowDrag && button == LeftButton) {
+        releaseEndsWindowDrag = false;
+        d.leftPressedHere = false;
+        return;
+    }
     QPointer<Surface> alive(this);
     bool click = button == LeftButton && d.leftPressedHere;
     if (button == LeftButton)
@@ -213,6 +218,8 @@ bool Surface::event(QEvent* e) {
     }
     return QWidget::event(e);
 }
+
+bool releaseEndsWindowDrag = false;
 
 // ---- ControlPrivate -------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "runtime/forms/private.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -296,8 +297,22 @@ void Form::setWindowState(WindowState state) {
 void Form::startWindowDrag() {
     ReleaseCapture();
     auto& d = fp(this);
-    if (d.widget && d.widget->windowHandle())
-        d.widget->windowHandle()->startSystemMove();
+    QWindow* window = d.widget ? d.widget->windowHandle() : nullptr;
+    if (!window || !window->startSystemMove())
+        return; // no window manager move here (the offscreen platform): the window stays
+    // The window manager now holds the pointer until the button goes up, and the toolkit never
+    // hears of that release: it would take the next moves for a drag with the button held. So the
+    // press is ended for it here, once this handler has returned, without reaching any handler
+    // (as the platform's own move loop swallows the release).
+    QTimer::singleShot(0, window, [w = QPointer<QWindow>(window)] {
+        if (!w || !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            return;
+        releaseEndsWindowDrag = true;
+        QPointF global = QCursor::pos();
+        qt_handleMouseEvent(w, w->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, 0);
+        releaseEndsWindowDrag = false;
+    });
 }
 
 Control* Form::control(std::string_view name) const {

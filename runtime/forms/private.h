@@ -11,10 +11,19 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 #include <memory>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+// The toolkit's entry for synthetic window-system mouse events (what its own test library uses):
+// such an event takes the same path as one from the window system.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
 
 namespace forms {
 
@@ -154,6 +163,10 @@ void forgetControl(ControlPrivate& d);
 bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect);
 // The release of the last button ends the capture.
 void endCaptureOnRelease();
+
+// A window drag hands the pointer to the window manager, which swallows the release of the button:
+// the release the runtime then reports to the toolkit itself reaches no handler.
+extern bool releaseEndsWindowDrag;
 
 // Stacks windowless controls beneath the windowed ones of the same container.
 void restack(ControlPrivate& container);

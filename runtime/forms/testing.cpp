@@ -8,14 +8,6 @@
 #include <QToolTip>
 #include <QWindow>
 
-QT_BEGIN_NAMESPACE
-// The toolkit's entry for synthetic window-system mouse events (what its own test library uses):
-// the event takes the same path as one from the window system.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button,
-                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
-QT_END_NAMESPACE
-
 namespace forms::inject {
 
 namespace {

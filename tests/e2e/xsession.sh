@@ -1,0 +1,47 @@
+# Sourced by the end-to-end scripts: starts a private X server (Xvfb, on a display number it picks
+# itself, so that runs side by side never collide) with the openbox window manager, and stops both
+# when the script exits. Afterwards DISPLAY names the display.
+#   start_xsession [WIDTHxHEIGHT]
+
+xsession_cleanup() {
+    [ -n "${XS_WM_PID:-}" ] && kill "$XS_WM_PID" 2>/dev/null
+    [ -n "${XS_X_PID:-}" ] && kill "$XS_X_PID" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "${XS_DIR:-}" ] && rm -rf "$XS_DIR"
+    return 0
+}
+
+start_xsession() {
+    local size=${1:-1024x768}
+    XS_DIR=$(mktemp -d)
+    trap 'status=$?; xsession_cleanup; exit $status' EXIT
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$XS_DIR/display" \
+        >"$XS_DIR/xvfb.log" 2>&1 &
+    XS_X_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$XS_DIR/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$XS_DIR/display" ] || { echo "Xvfb did not start"; cat "$XS_DIR/xvfb.log"; exit 1; }
+    export DISPLAY=":$(cat "$XS_DIR/display")"
+    HOME="$XS_DIR" openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
+    XS_WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    echo "openbox did not start"
+    cat "$XS_DIR/openbox.log"
+    exit 1
+}
+
+# Waits until a command succeeds, for at most N tenths of a second.
+wait_for() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
