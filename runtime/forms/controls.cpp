@@ -121,6 +121,8 @@ void Surface::paintEvent(QPaintEvent*) {
     switch (d.kind) {
     case Kind::PictureBox: {
         auto& pb = static_cast<PictureBoxPrivate&>(d);
+        pb.endPaint();
+        pb.repaintAsked = false;
         p.fillRect(rect(), toQColor(pb.backColor));
         p.drawImage(QPointF(0, 0), pb.image);
         break;
@@ -246,6 +248,20 @@ void ControlPrivate::applyGeometry() {
         static_cast<PictureBoxPrivate*>(this)->fitImage();
 }
 
+QPainter& PictureBoxPrivate::paint() {
+    if (!painter)
+        painter = std::make_unique<QPainter>(&image);
+    if (!repaintAsked && widget) {
+        repaintAsked = true;
+        widget->update();
+    }
+    return *painter;
+}
+
+void PictureBoxPrivate::endPaint() {
+    painter.reset();
+}
+
 void PictureBoxPrivate::fitImage() {
     if (!widget)
         return;
@@ -255,6 +271,7 @@ void PictureBoxPrivate::fitImage() {
     if (!image.isNull() && image.width() == w && image.height() == h &&
         image.devicePixelRatio() == dpr)
         return;
+    endPaint();
     QImage grown(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     grown.setDevicePixelRatio(dpr);
     grown.fill(toQColor(backColor));
@@ -274,14 +291,13 @@ void PictureBoxPrivate::fitImage() {
 void PictureBoxPrivate::resetImage() {
     if (image.isNull())
         fitImage();
+    endPaint();
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture);
-    if (!pic.isNull()) {
-        QPainter p(&image);
-        p.drawImage(QPointF(0, 0), pic);
-    }
-    if (widget)
-        widget->update();
+    if (!pic.isNull())
+        paint().drawImage(QPointF(0, 0), pic);
+    else
+        paint();
 }
 
 // ---- Control --------------------------------------------------------------------------------
@@ -445,16 +461,15 @@ void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord colo
     auto& d = privOf<PictureBoxPrivate>(this);
     int l = twipsToPixels(std::min(x1, x2)), r = twipsToPixels(std::max(x1, x2));
     int t = twipsToPixels(std::min(y1, y2)), b = twipsToPixels(std::max(y1, y2));
-    QPainter p(&d.image);
+    QPainter& p = d.paint();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), toQColor(color));
-    if (d.widget)
-        d.widget->update(QRect(QPoint(l, t), QPoint(r, b)));
 }
 
 void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
     auto& d = privOf<PictureBoxPrivate>(this);
     QPoint a(twipsToPixels(x1), twipsToPixels(y1)), b(twipsToPixels(x2), twipsToPixels(y2));
-    QPainter p(&d.image);
+    QPainter& p = d.paint();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     QRect bounds = QRect(a, b).normalized();
     if (a.x() == b.x() || a.y() == b.y()) {
@@ -465,22 +480,19 @@ void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
         p.setPen(pen);
         p.drawLine(a, b);
     }
-    if (d.widget)
-        d.widget->update(bounds.adjusted(-1, -1, 1, 1));
 }
 
 void PictureBox::print(float x, float y, std::string_view text) {
     auto& d = privOf<PictureBoxPrivate>(this);
     QFont font = toQFont(d.font);
     QFontMetricsF fm(font, &d.image);
-    QPainter p(&d.image);
+    QPainter& p = d.paint();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
     p.setFont(font);
     p.setPen(toQColor(d.foreColor));
     QString s = toQString(text);
     QPointF origin(twipsToPixels(x), twipsToPixels(y) + fm.ascent());
     p.drawText(origin, s);
-    if (d.widget)
-        d.widget->update();
 }
 
 float PictureBox::textWidth(std::string_view text) const {

@@ -330,7 +330,7 @@ Control& Form::addControl(std::unique_ptr<Control> control) {
     return c;
 }
 
-void Form::bindAny(std::string_view name, std::any handler, std::size_t) {
+void Form::bindAny(std::string_view name, std::any handler) {
     auto& d = fp(this);
     auto cut = name.find('_');
     if (cut == std::string_view::npos)

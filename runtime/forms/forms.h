@@ -306,11 +306,10 @@ public:
     template <class F, class... A> void bind(std::string_view name, void (F::*handler)(A...)) {
         F* self = static_cast<F*>(this);
         bindAny(name,
-                std::function<void(A...)>([self, handler](A... a) { (self->*handler)(a...); }),
-                sizeof...(A));
+                std::function<void(A...)>([self, handler](A... a) { (self->*handler)(a...); }));
     }
     template <class... A> void bind(std::string_view name, std::function<void(A...)> handler) {
-        bindAny(name, std::move(handler), sizeof...(A));
+        bindAny(name, std::move(handler));
     }
 
     // For the runtime's own use.
@@ -319,7 +318,7 @@ public:
     void detachDefaultInstance();
 
 private:
-    void bindAny(std::string_view name, std::any handler, std::size_t arity);
+    void bindAny(std::string_view name, std::any handler);
     void buildFromDescription(std::string_view description);
 };
 

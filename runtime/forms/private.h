@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +74,13 @@ struct PictureBoxPrivate : ControlPrivate {
     Picture picture;
     bool autoSize = false;
     QImage image; // the retained image, at device resolution
+    // Drawing keeps one painter open on the retained image from one repaint to the next (opening
+    // a painter per line would cost more than the line), and asks for one repaint of the box.
+    std::unique_ptr<QPainter> painter;
+    bool repaintAsked = false;
+    ~PictureBoxPrivate() override { endPaint(); }
+    QPainter& paint();
+    void endPaint();
     // Makes the retained image match the widget's size, keeping what was drawn.
     void fitImage();
     void resetImage();

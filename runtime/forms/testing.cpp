@@ -149,7 +149,9 @@ PixelImage toPixels(const QImage& source) {
 } // namespace
 
 PixelImage retainedImage(const PictureBox& box) {
-    return toPixels(static_cast<const PictureBoxPrivate&>(box.priv()).image);
+    auto& d = static_cast<PictureBoxPrivate&>(box.priv());
+    d.endPaint();
+    return toPixels(d.image);
 }
 
 PixelImage grabWindow(const Form& form) {

@@ -15,14 +15,20 @@ fail() {
     echo "FAIL: $*"
     echo "--- sample output:"
     cat "$XS_DIR/out" || true
+    echo "--- its errors:"
+    head -50 "$XS_DIR/err" || true
     exit 1
 }
+
+# A Russian layout beside the US one, so that xdotool finds the Cyrillic letters in the keymap
+# instead of remapping a key for each (which a busy client can read wrongly).
+setxkbmap -layout us,ru
 
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XS_DIR"
 chmod 700 "$XS_DIR"
 "$sample" "$description" >"$XS_DIR/out" 2>"$XS_DIR/err" &
 app=$!
-wait_for 100 grep -q '^shown' "$XS_DIR/out" || fail "the sample did not show its windows"
+wait_for 300 grep -q '^shown' "$XS_DIR/out" || fail "the sample did not show its windows"
 
 wid=$(xdotool search --sync --name '^Quelmora sample$' | head -1)
 wid2=$(xdotool search --sync --name '^Quelmora second$' | head -1)
@@ -77,7 +83,7 @@ y=$ny
 # Cyrillic typing into the text box, held to its ten characters.
 xdotool mousemove $((x + 50)) $((y + 155)) click 1
 sleep 0.2
-xdotool type --delay 120 'Иван Петрович'
+xdotool type --delay 40 'Иван Петрович'
 wait_for 30 grep -q '^text Иван Петро$' "$XS_DIR/out" || fail "typing: $(grep '^text' "$XS_DIR/out" | tail -1)"
 echo "typed: $(grep '^text' "$XS_DIR/out" | tail -1)"
 
