@@ -25,6 +25,7 @@ fail() {
 setxkbmap -layout us,ru
 
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XS_DIR"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:suppressions=$here/asan.supp"
 chmod 700 "$XS_DIR"
 "$sample" "$description" >"$XS_DIR/out" 2>"$XS_DIR/err" &
 app=$!
