@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,9 @@ struct Registry {
     std::mutex mutex;
     hive::Connection hive;
     std::unordered_map<HKEY, OpenKey> handles;
+    // The read transaction that the open keys share, and when it began.
+    bool snapshot = false;
+    std::chrono::steady_clock::time_point snapshotStart;
     // Handles count up and are never reused, so a closed handle stays invalid; they stay well
     // below the roots' values.
     HKEY nextHandle = 0x1000;
@@ -193,6 +197,47 @@ LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& p
     return ERROR_SUCCESS;
 }
 
+// Opens the hive for a read. A hive that does not exist yet holds only the empty roots.
+LONG openForReading(Registry& r) {
+    return r.hive.open(false);
+}
+
+// Reads made while keys are open share one read transaction. The open, the queries and the close
+// of one operation then see one state of the hive (a value cannot change between the size query
+// and the data query), and the file's locks are taken once per operation rather than once per
+// statement. A snapshot older than this is renewed at the next call, so a key left open never
+// keeps its caller on old data for long.
+constexpr auto snapshotLifetime = std::chrono::milliseconds(50);
+
+void endSnapshot(Registry& r) {
+    if (!r.snapshot)
+        return;
+    if (r.hive.inTransaction())
+        r.hive.exec("COMMIT");
+    r.snapshot = false;
+}
+
+// Before a read: joins the open snapshot or, when keys are open (or one is being opened), starts
+// one. Inside a RegTransaction the transaction itself is the snapshot.
+void readSnapshot(Registry& r, bool opening) {
+    hive::Connection& c = r.hive;
+    if (c.depth > 0 || !c.isOpen())
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (r.snapshot && (!c.inTransaction() || now - r.snapshotStart > snapshotLifetime))
+        endSnapshot(r);
+    if (!r.snapshot && (opening || !r.handles.empty()) && c.exec("BEGIN") == SQLITE_OK) {
+        r.snapshot = true;
+        r.snapshotStart = now;
+    }
+}
+
+// After a call that may have opened a key: with no key open, the snapshot has no reader left.
+void endSnapshotWithoutKeys(Registry& r) {
+    if (r.handles.empty())
+        endSnapshot(r);
+}
+
 // The result of a call that writes. A failure inside an open transaction dooms it, so nothing of
 // the record lands, whether or not the caller looks at the result; `harmless` names the one result
 // that changed nothing and so does not (a deletion of what is not there).
@@ -212,6 +257,7 @@ template <class Body> LONG change(Registry& r, Body&& body) {
     LONG result = c.open(true);
     if (result == ERROR_SUCCESS) {
         if (c.depth == 0) {
+            endSnapshot(r); // a write needs the newest state and the write lock
             int rc = c.exec("BEGIN IMMEDIATE");
             if (rc != SQLITE_OK) {
                 result = statementFailed(rc, true);
@@ -234,11 +280,6 @@ template <class Body> LONG change(Registry& r, Body&& body) {
         }
     }
     return result;
-}
-
-// Opens the hive for a read. A hive that does not exist yet holds only the empty roots.
-LONG openForReading(Registry& r) {
-    return r.hive.open(false);
 }
 
 LONG copyName(std::string_view name, char* buffer, DWORD* size) {
@@ -289,13 +330,16 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     }
     if (opened != ERROR_SUCCESS)
         return opened;
+    readSnapshot(r, true);
     std::int64_t id = 0;
     bool created = false;
     LONG found = walk(r, from.id, parts, false, {}, id, created);
     if (found == ERROR_SUCCESS && parts.empty() && !isRoot(key))
         found = keyExists(r, id);
-    if (found != ERROR_SUCCESS)
+    if (found != ERROR_SUCCESS) {
+        endSnapshotWithoutKeys(r);
         return found;
+    }
     *result = newHandle(r, id, access);
     return ERROR_SUCCESS;
 }
@@ -320,8 +364,10 @@ LONG createKey(Registry& r, HKEY key, const char* subKey, DWORD reserved, const 
     std::int64_t id = 0;
     bool created = false;
     LONG found = openForReading(r);
-    if (found == ERROR_SUCCESS)
+    if (found == ERROR_SUCCESS) {
+        readSnapshot(r, true);
         found = walk(r, from.id, parts, false, {}, id, created);
+    }
     if (found == ERROR_SUCCESS && !isRoot(key))
         found = keyExists(r, from.id);
     if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND)
@@ -360,6 +406,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
         return ERROR_ACCESS_DENIED;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
+    readSnapshot(r, false);
     LONG result = ERROR_SUCCESS;
     sqlite3_stmt* s =
         r.hive.prepare("SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2", &result);
@@ -423,7 +470,10 @@ LONG RegCloseKey(HKEY key) {
     Lock lock(r.mutex);
     if (isRoot(key))
         return ERROR_SUCCESS;
-    return r.handles.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    if (!r.handles.erase(key))
+        return ERROR_INVALID_HANDLE;
+    endSnapshotWithoutKeys(r);
+    return ERROR_SUCCESS;
 }
 
 namespace {
@@ -589,6 +639,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
         return ERROR_NO_MORE_ITEMS;
     if (opened != ERROR_SUCCESS)
         return opened;
+    readSnapshot(r, false);
     LONG result = ERROR_SUCCESS;
     sqlite3_stmt* s = r.hive.prepare(
         "SELECT name, class FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2", &result);
@@ -629,6 +680,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize,
         return ERROR_NO_MORE_ITEMS;
     if (opened != ERROR_SUCCESS)
         return opened;
+    readSnapshot(r, false);
     LONG result = ERROR_SUCCESS;
     sqlite3_stmt* s = r.hive.prepare(
         "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2", &result);
@@ -654,8 +706,10 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* k
                      DWORD* disposition) {
     Registry& r = registry();
     Lock lock(r.mutex);
-    return written(r, createKey(r, key, subKey, reserved, keyClass, options, access, security,
-                                result, disposition));
+    LONG result_ = createKey(r, key, subKey, reserved, keyClass, options, access, security, result,
+                             disposition);
+    endSnapshotWithoutKeys(r);
+    return written(r, result_);
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
@@ -688,6 +742,7 @@ void regUseHive(const std::string& path) {
     Lock lock(r.mutex);
     r.hive.setPath(path);
     r.handles.clear();
+    r.snapshot = false; // went with the connection
     r.hive.depth = 0;
     r.hive.transactionError = ERROR_SUCCESS;
     ++r.hive.generation;
@@ -714,6 +769,7 @@ RegTransaction::RegTransaction() {
     if (depth_ == 1) {
         c.transactionError = c.open(true);
         if (c.transactionError == ERROR_SUCCESS) {
+            endSnapshot(r);
             // Immediate: the record's reads and writes see no other writer in between.
             int rc = c.exec("BEGIN IMMEDIATE");
             if (rc != SQLITE_OK)

@@ -199,10 +199,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 void allowOnly(const CommandLine& line, std::initializer_list<const char*> allowed,
                std::size_t plainCount) {
-    for (const auto& [name, value] : line.options)
+    for (const auto& option : line.options) {
+        const std::string& name = option.first;
         if (std::find_if(allowed.begin(), allowed.end(),
                          [&](const char* a) { return name == a; }) == allowed.end())
             fail("Invalid syntax: " + name + " does not go with " + line.command + ".");
+    }
     if (line.plain.size() != plainCount)
         fail("Invalid syntax: " + line.command + " takes " + std::to_string(plainCount) +
              (plainCount == 1 ? " argument" : " arguments") + " besides its options.");

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -334,7 +335,7 @@ TEST_F(HiveProcesses, AHiveLockedByAnotherProcessMakesWritesWaitThenFail) {
     ASSERT_EQ(store("GameLev", "1"), ERROR_SUCCESS);
     regUseHive(hivePath());
     {
-        ChildProcess holder({HIVE_WRITER, hivePath(), "lock", "400"});
+        ChildProcess holder({HIVE_WRITER, hivePath(), "lock", "1500"});
         ASSERT_EQ(holder.readLine(std::chrono::seconds(20)), "locked");
         regSetBusyTimeout(50);
         EXPECT_EQ(store("GameLev", "2"), ERROR_BUSY);
@@ -350,7 +351,7 @@ TEST_F(HiveProcesses, AHiveLockedByAnotherProcessMakesWritesWaitThenFail) {
     }
     regUseHive(hivePath()); // a holder of every lock must find no other connection open
     {
-        ChildProcess holder({HIVE_WRITER, hivePath(), "lock", "400", "readers"});
+        ChildProcess holder({HIVE_WRITER, hivePath(), "lock", "1500", "readers"});
         ASSERT_EQ(holder.readLine(std::chrono::seconds(20)), "locked");
         regSetBusyTimeout(50);
         std::string text;
@@ -361,6 +362,37 @@ TEST_F(HiveProcesses, AHiveLockedByAnotherProcessMakesWritesWaitThenFail) {
     regSetBusyTimeout(regDefaultBusyTimeout);
     regUseHive(hivePath());
     EXPECT_EQ(loaded("GameLev"), "3");
+}
+
+std::string textThrough(HKEY key, const char* name) {
+    std::string bytes(64, '\0');
+    DWORD size = static_cast<DWORD>(bytes.size());
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                         &size) != ERROR_SUCCESS)
+        return "error";
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST_F(HiveProcesses, AnotherProcessWriteShowsSoonThroughAnOpenKeyAndAtOnceAfterIt) {
+    ASSERT_EQ(hiveRecord::writeRecord(1), ERROR_SUCCESS);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, hiveRecord::recordKey, 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(textThrough(key, "V0"), hiveRecord::textOf(1));
+    {
+        ChildProcess other({HIVE_WRITER, hivePath(), "records", "1"});
+        EXPECT_EQ(other.wait(), 0);
+    }
+    // Reads through open keys share one snapshot for a short while only.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(textThrough(key, "V0"), hiveRecord::textOf(2));
+    RegCloseKey(key);
+    {
+        ChildProcess other({HIVE_WRITER, hivePath(), "records", "1"});
+        EXPECT_EQ(other.wait(), 0);
+    }
+    EXPECT_EQ(hiveRecord::storedRecord(), 3); // a key opened afterwards sees it at once
 }
 
 TEST_F(HiveProcesses, TwoProcessesWriteAtOnce) {
