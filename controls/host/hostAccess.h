@@ -21,6 +21,10 @@ public:
     // The host gives the control its size; UserControl_Resize runs when it changed, and always the
     // first time.
     static void setExtent(UserControl& control, float width, float height);
+    // The control sets its own size (through its site, or directly without one): UserControl_Resize
+    // runs when it changed. The host's first sizing is still the first: a control that sized
+    // itself while it read its properties gets its Resize from the host all the same.
+    static void requestExtent(UserControl& control, float width, float height);
     // The surface's size changed past setExtent (its picture box moved by other code).
     static void surfaceResized(UserControl& control);
     static void show(UserControl& control);
@@ -36,4 +40,7 @@ public:
     // The host's surface goes before the control: the control keeps working on a surface of its
     // own, and its parts on the old one are left inert.
     static void detachSurface(UserControl& control);
+
+private:
+    static void resize(UserControl& control, float width, float height, bool byHost);
 };

@@ -117,7 +117,7 @@ public:
     HRESULT GetExtender(IDispatch** extender) override;
     void RequestExtent(float width, float height) override {
         if (host && host->control_)
-            UserControlAccess::setExtent(*host->control_, width, height);
+            UserControlAccess::requestExtent(*host->control_, width, height);
     }
 };
 

@@ -344,7 +344,7 @@ void UserControl::setSize(float width, float height) {
     if (ComPtr<IControlSite> site = state_->site)
         site->RequestExtent(width, height);
     else
-        UserControlAccess::setExtent(*this, width, height);
+        UserControlAccess::requestExtent(*this, width, height);
 }
 
 bool UserControl::Enabled() const {
@@ -437,12 +437,21 @@ void UserControlAccess::writeProperties(UserControl& control, PropertyBag& bag) 
 }
 
 void UserControlAccess::setExtent(UserControl& control, float width, float height) {
+    resize(control, width, height, true);
+}
+
+void UserControlAccess::requestExtent(UserControl& control, float width, float height) {
+    resize(control, width, height, false);
+}
+
+void UserControlAccess::resize(UserControl& control, float width, float height, bool byHost) {
     ComPtr<UserControl> keep(&control);
     forms::HandlerScope scope;
     auto& s = *control.state_;
     forms::PictureBox& surface = control.surface();
-    const bool first = !s.sized;
-    s.sized = true;
+    const bool first = byHost && !s.sized;
+    if (byHost)
+        s.sized = true;
     const bool changed = surface.width() != width || surface.height() != height;
     if (changed) {
         // The window runtime raises its own resize only on a loaded, enabled window; the control
