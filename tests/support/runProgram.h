@@ -41,9 +41,17 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     for (auto& a : argStore)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The extra variables replace those of the same name.
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& extra : extraEnvironment)
+            replaced = replaced ||
+                       entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+        if (!replaced)
+            envStore.push_back(entry);
+    }
     envStore.insert(envStore.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (auto& e : envStore)

@@ -1,19 +1,26 @@
 // quelmora-ctltest on a real X server (Xvfb), with the control on a shown window.
 #include "tests/tools/ctltest/ctltestFixture.h"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
+// The X keyboard library hands strndup buffers that end at the length given, not at a NUL, which
+// the sanitizer's strndup wrapper takes for an overflow: the wrapper is off for this run only.
+std::string asanOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":intercept_strndup=0";
+}
 
 // The pointer goes through the window system's own delivery.
 TEST_F(Ctltest, OnARealWindowThePointerReachesTheControl) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
-    auto run =
-        runProgram("/usr/bin/xvfb-run",
-                   {"-a", QUELMORA_CTLTEST_PATH, "--show-window", "--hive", hivePath(),
-                    "QuelmoraTest.TestControl"},
-                   "size 3000 600\nmouse - click 1 2400 300\ngeometry\n", {"QT_QPA_PLATFORM=xcb"});
+    auto run = runProgram("/usr/bin/xvfb-run",
+                          {"-a", QUELMORA_CTLTEST_PATH, "--show-window", "--hive", hivePath(),
+                           "QuelmoraTest.TestControl"},
+                          "size 3000 600\nmouse - click 1 2400 300\ngeometry\n",
+                          {"QT_QPA_PLATFORM=xcb", asanOptions()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("event MouseDown 1 0 2400 300\nevent MouseUp 1 0 2400 300\n"
                            "event Click\n- 0 0 3000 600 visible\n"),
