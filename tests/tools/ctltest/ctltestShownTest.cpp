@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 namespace {
-// The X keyboard library hands strndup buffers that end at the length given, not at a NUL, which
-// the sanitizer's strndup wrapper takes for an overflow: the wrapper is off for this run only.
+// The sanitizer build takes the end-to-end runs' suppressions of what system libraries do under
+// strict string checks (the X keyboard library's counted strings).
 std::string asanOptions() {
     const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":intercept_strndup=0";
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") +
+           ":suppressions=" QUELMORA_E2E_ASAN_SUPPRESSIONS;
 }
 
 // The pointer goes through the window system's own delivery.
