@@ -27,9 +27,9 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) 
     return v;
 }
 
-using Identity = ScrollBar;
+using ScrollBarIdentity = ScrollBar;
 
-TEST_F(Identity, TheTypeLibraryNamesTheLibraryAndItsClass) {
+TEST_F(ScrollBarIdentity, TheTypeLibraryNamesTheLibraryAndItsClass) {
     place(nullptr);
     const TypeLibDesc& lib = control().library()->typeLib();
     EXPECT_EQ(lib.name, "Pelorin");
@@ -61,7 +61,7 @@ TEST_F(Identity, TheTypeLibraryNamesTheLibraryAndItsClass) {
     EXPECT_EQ(values, "BorderNone=0 Border3D=1 ");
 }
 
-TEST_F(Identity, TheDefaultInterfaceHasItsMembersInSlotOrder) {
+TEST_F(ScrollBarIdentity, TheDefaultInterfaceHasItsMembersInSlotOrder) {
     place(nullptr);
     const InterfaceDesc* i = control().library()->typeLib().findInterface("_gsbScrollBar");
     ASSERT_TRUE(i);
@@ -125,7 +125,7 @@ TEST_F(Identity, TheDefaultInterfaceHasItsMembersInSlotOrder) {
     }
 }
 
-TEST_F(Identity, SlotCallsReachTheMembersOfTheirPlace) {
+TEST_F(ScrollBarIdentity, SlotCallsReachTheMembersOfTheirPlace) {
     place(nullptr);
     auto dual = hosted->object().as<IDualDispatch>();
     ASSERT_TRUE(dual);
@@ -142,7 +142,7 @@ TEST_F(Identity, SlotCallsReachTheMembersOfTheirPlace) {
     EXPECT_EQ(dual->InvokeSlot(29, {}, &result), DISP_E_MEMBERNOTFOUND);
 }
 
-TEST_F(Identity, TheEventInterfaceHasChangeAndScroll) {
+TEST_F(ScrollBarIdentity, TheEventInterfaceHasChangeAndScroll) {
     place(nullptr);
     const InterfaceDesc* e = control().library()->typeLib().findInterface("__gsbScrollBar");
     ASSERT_TRUE(e);
@@ -159,7 +159,7 @@ TEST_F(Identity, TheEventInterfaceHasChangeAndScroll) {
     EXPECT_TRUE(e->members[1].params.empty());
 }
 
-TEST_F(Identity, NamesBindWithoutRegardToCase) {
+TEST_F(ScrollBarIdentity, NamesBindWithoutRegardToCase) {
     place(nullptr);
     DISPID id = 0;
     ASSERT_EQ(hosted->object()->GetIDOfName("Value", id), S_OK);
@@ -169,7 +169,7 @@ TEST_F(Identity, NamesBindWithoutRegardToCase) {
     EXPECT_EQ(hosted->object()->GetIDOfName("Orientation", id), DISP_E_UNKNOWNNAME);
 }
 
-TEST_F(Identity, RegistrationWritesTheClassAndItsToolboxImage) {
+TEST_F(ScrollBarIdentity, RegistrationWritesTheClassAndItsToolboxImage) {
     Guid registered;
     ASSERT_EQ(CLSIDFromProgID(progId, registered), S_OK);
     EXPECT_EQ(registered, clsid);

@@ -5,9 +5,9 @@
 namespace scrollbar_test {
 namespace {
 
-using Layout = ScrollBar;
+using ScrollBarLayout = ScrollBar;
 
-TEST_F(Layout, TheSettingsBarPlacesItsPartsAsWorkedOut) {
+TEST_F(ScrollBarLayout, TheSettingsBarPlacesItsPartsAsWorkedOut) {
     placeLevelBar();
     EXPECT_EQ(control().ScaleWidth(), 3000);
     EXPECT_EQ(control().ScaleHeight(), 210);
@@ -36,7 +36,7 @@ TEST_F(Layout, TheSettingsBarPlacesItsPartsAsWorkedOut) {
     EXPECT_EQ(thumbLeft(), 60);
 }
 
-TEST_F(Layout, AlignmentPutsButtonsAndThumbAtTopMiddleOrBottom) {
+TEST_F(ScrollBarLayout, AlignmentPutsButtonsAndThumbAtTopMiddleOrBottom) {
     // A bar of 3000 x 300 without AutoSize, buttons 60 x 210 and a thumb 300 x 120.
     PropertyBag bag = bagFromJson(levelBarBag);
     bag.set("autosize", false);
@@ -63,7 +63,7 @@ TEST_F(Layout, AlignmentPutsButtonsAndThumbAtTopMiddleOrBottom) {
     EXPECT_EQ(part("picTHUMB").top(), 67.5f);
 }
 
-TEST_F(Layout, AnAlignmentOutsideTheThreeLeavesButtonsAndThumbWhereTheyAre) {
+TEST_F(ScrollBarLayout, AnAlignmentOutsideTheThreeLeavesButtonsAndThumbWhereTheyAre) {
     PropertyBag bag = bagFromJson(levelBarBag);
     bag.set("autosize", false);
     place(&bag);
@@ -81,7 +81,7 @@ TEST_F(Layout, AnAlignmentOutsideTheThreeLeavesButtonsAndThumbWhereTheyAre) {
     EXPECT_EQ(geometry("picTHUMB"), "2640 45 300 120 visible");
 }
 
-TEST_F(Layout, ANewInstanceGetsItsStandardHeightAtItsFirstSizing) {
+TEST_F(ScrollBarLayout, ANewInstanceGetsItsStandardHeightAtItsFirstSizing) {
     place(nullptr, 3000, 0); // the class's default height
     EXPECT_EQ(control().ScaleHeight(), 315);
     EXPECT_EQ(control().ScaleWidth(), 3000);
@@ -109,7 +109,7 @@ TEST_F(Layout, ANewInstanceGetsItsStandardHeightAtItsFirstSizing) {
     EXPECT_EQ(thumbLeft(), 5760 - 315);
 }
 
-TEST_F(Layout, AutoSizeWithATrackPictureUndoesAHostResize) {
+TEST_F(ScrollBarLayout, AutoSizeWithATrackPictureUndoesAHostResize) {
     placeLevelBar(); // AutoSize on, a 200 x 14 pixel track picture
     hosted->Move(1080, 640, 4000, 300);
     EXPECT_EQ(control().ScaleWidth(), 3000);
@@ -131,7 +131,7 @@ TEST_F(Layout, AutoSizeWithATrackPictureUndoesAHostResize) {
     EXPECT_EQ(part("picBG").picture().pixelWidth(), 200);
 }
 
-TEST_F(Layout, ATrackPictureSizesTheControlWhenTheTrackFitsIt) {
+TEST_F(ScrollBarLayout, ATrackPictureSizesTheControlWhenTheTrackFitsIt) {
     PropertyBag bag = bagFromJson(levelBarBag);
     place(&bag);
     // The switch is on (as built): the control takes the picture's size, through a nested pass.
@@ -150,7 +150,7 @@ TEST_F(Layout, ATrackPictureSizesTheControlWhenTheTrackFitsIt) {
     EXPECT_EQ(geometry("picBG"), "0 0 1500 300 visible");
 }
 
-TEST_F(Layout, APictureWithoutImageSizesItsPartAndKeepsItsPicture) {
+TEST_F(ScrollBarLayout, APictureWithoutImageSizesItsPartAndKeepsItsPicture) {
     placeLevelBar();
     const forms::Picture thumb = part("picTHUMB").picture();
     ASSERT_TRUE(thumb.hasImage());
@@ -179,7 +179,7 @@ TEST_F(Layout, APictureWithoutImageSizesItsPartAndKeepsItsPicture) {
     EXPECT_EQ(part("picBG").picture().pixelWidth(), 200);
 }
 
-TEST_F(Layout, RemovingThePicturesEmptiesTheLeftButtonOnly) {
+TEST_F(ScrollBarLayout, RemovingThePicturesEmptiesTheLeftButtonOnly) {
     placeLevelBar();
     for (const char* property : {"PictureRight", "PictureThumb", "PictureBackground"}) {
         hosted->putref(property, Variant::noPicture());
@@ -196,7 +196,7 @@ TEST_F(Layout, RemovingThePicturesEmptiesTheLeftButtonOnly) {
     EXPECT_EQ(thumbLeft(), 0);
 }
 
-TEST_F(Layout, APictureAssignmentShowsThePartsForButtonsVisible) {
+TEST_F(ScrollBarLayout, APictureAssignmentShowsThePartsForButtonsVisible) {
     placeLevelBar();
     put("ButtonsVisible", false);
     part("picTHUMB").setVisible(false);
@@ -210,7 +210,7 @@ TEST_F(Layout, APictureAssignmentShowsThePartsForButtonsVisible) {
     EXPECT_EQ(geometry("picRight"), "2880 0 120 210 visible");
 }
 
-TEST_F(Layout, EqualEndsFromABagPutTheThumbAtTheLeftStop) {
+TEST_F(ScrollBarLayout, EqualEndsFromABagPutTheThumbAtTheLeftStop) {
     // Max = Min is reachable only through a bag; the thumb then stands at the left stop.
     PropertyBag bag = bagFromJson(levelBarBag);
     bag.set("min", 5);
@@ -222,7 +222,7 @@ TEST_F(Layout, EqualEndsFromABagPutTheThumbAtTheLeftStop) {
     EXPECT_EQ(thumbLeft(), 0);
 }
 
-TEST_F(Layout, ValuesOutsideTheRangeFromABagPlaceTheThumbBeyondItsStops) {
+TEST_F(ScrollBarLayout, ValuesOutsideTheRangeFromABagPlaceTheThumbBeyondItsStops) {
     PropertyBag bag = bagFromJson(levelBarBag);
     bag.set("min", 0);
     bag.set("max", 10);

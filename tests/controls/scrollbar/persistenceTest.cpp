@@ -7,7 +7,7 @@
 namespace scrollbar_test {
 namespace {
 
-using Persistence = ScrollBar;
+using ScrollBarPersistence = ScrollBar;
 
 // The control's own keys of a saved bag, in the order they were written, with their values.
 Lines ownEntries(const PropertyBag& bag) {
@@ -27,7 +27,7 @@ Lines ownEntries(const PropertyBag& bag) {
     return out;
 }
 
-TEST_F(Persistence, AnEmptyBagGivesTheBagDefaults) {
+TEST_F(ScrollBarPersistence, AnEmptyBagGivesTheBagDefaults) {
     PropertyBag empty;
     place(&empty);
     EXPECT_EQ(getInt("Max"), 2147483647);
@@ -56,7 +56,7 @@ TEST_F(Persistence, AnEmptyBagGivesTheBagDefaults) {
     EXPECT_EQ(ownEntries(saved), Lines{});
 }
 
-TEST_F(Persistence, TheSettingsWindowsBagLoadsTheLevelBar) {
+TEST_F(ScrollBarPersistence, TheSettingsWindowsBagLoadsTheLevelBar) {
     placeLevelBar();
     // Reading raises nothing; only the picture assignments notify.
     EXPECT_EQ(firstCalls, (Lines{"changed PictureBackground", "changed PictureRight",
@@ -86,7 +86,7 @@ TEST_F(Persistence, TheSettingsWindowsBagLoadsTheLevelBar) {
                                         "BackColor=12632256", "AutoSize=True"}));
 }
 
-TEST_F(Persistence, ANewInstanceSavedWithoutChangesStoresWhatDiffersFromTheBag) {
+TEST_F(ScrollBarPersistence, ANewInstanceSavedWithoutChangesStoresWhatDiffersFromTheBag) {
     place(nullptr, 3000, 0);
     EXPECT_EQ(firstCalls, Lines{}); // InitProperties and the first sizing raise nothing
     PropertyBag saved;
@@ -97,7 +97,7 @@ TEST_F(Persistence, ANewInstanceSavedWithoutChangesStoresWhatDiffersFromTheBag) 
     EXPECT_EQ(takeJournal(), Lines{}); // writing changes nothing in the control
 }
 
-TEST_F(Persistence, WhatIsWrittenReadsBack) {
+TEST_F(ScrollBarPersistence, WhatIsWrittenReadsBack) {
     placeLevelBar();
     put("Max", 500);
     put("Min", -20);
@@ -137,7 +137,7 @@ TEST_F(Persistence, WhatIsWrittenReadsBack) {
     EXPECT_EQ(geometry("picTHUMB"), "783.75 120 150 90 visible");
 }
 
-TEST_F(Persistence, ReadingBypassesTheSettersAndRaisesNothing) {
+TEST_F(ScrollBarPersistence, ReadingBypassesTheSettersAndRaisesNothing) {
     place(nullptr);
     takeJournal();
     PropertyBag bag;
@@ -160,7 +160,7 @@ TEST_F(Persistence, ReadingBypassesTheSettersAndRaisesNothing) {
                                     "changed PictureLeft", "changed PictureThumb"}));
 }
 
-TEST_F(Persistence, TheTracksSwitchIsNotRestored) {
+TEST_F(ScrollBarPersistence, TheTracksSwitchIsNotRestored) {
     placeLevelBar();
     put("AutoSize", false);
     EXPECT_FALSE(part("picBG").autoSize());
@@ -176,7 +176,7 @@ TEST_F(Persistence, TheTracksSwitchIsNotRestored) {
     EXPECT_EQ(control().ScaleHeight(), 150);
 }
 
-TEST_F(Persistence, StoredNumbersConvertAndOtherValuesCountAsMissing) {
+TEST_F(ScrollBarPersistence, StoredNumbersConvertAndOtherValuesCountAsMissing) {
     PropertyBag bag;
     bag.set("min", 2.5);          // halves to even
     bag.set("max", 3.5);          //

@@ -11,7 +11,7 @@ namespace inject = forms::inject;
 using forms::LeftButton;
 using forms::RightButton;
 
-class Pointer : public ScrollBar {
+class ScrollBarPointer : public ScrollBar {
 protected:
     // A loaded level bar (3000 x 210, buttons 60 wide, thumb 300 x 120) with another range.
     void placeBar(std::int32_t min, std::int32_t max, std::int32_t value,
@@ -30,7 +30,7 @@ protected:
     forms::PictureBox& thumb() { return part("picTHUMB"); }
 };
 
-TEST_F(Pointer, APressOnTheTrackPagesTowardsItOneStepAtATime) {
+TEST_F(ScrollBarPointer, APressOnTheTrackPagesTowardsItOneStepAtATime) {
     placeBar(0, 100, 95);
     const float right = thumbLeft() + 400; // right of the thumb
     inject::mouseDown(track(), LeftButton, right, 10);
@@ -56,7 +56,7 @@ TEST_F(Pointer, APressOnTheTrackPagesTowardsItOneStepAtATime) {
     EXPECT_EQ(getInt("value"), 40);
 }
 
-TEST_F(Pointer, ArrowClicksStepBySmallChangeWithoutWrapping) {
+TEST_F(ScrollBarPointer, ArrowClicksStepBySmallChangeWithoutWrapping) {
     placeBar(1, 3, 1);
     inject::click(part("picRight"));
     EXPECT_EQ(getInt("value"), 2);
@@ -81,7 +81,7 @@ TEST_F(Pointer, ArrowClicksStepBySmallChangeWithoutWrapping) {
     EXPECT_EQ(getInt("value"), INT_MIN);
 }
 
-TEST_F(Pointer, StepsReadFromABagAreTakenAsTheyAre) {
+TEST_F(ScrollBarPointer, StepsReadFromABagAreTakenAsTheyAre) {
     // SmallChange 0: the buttons step by 0, yet each click raises Change.
     placeBar(0, 10, 5, 10, 0);
     inject::click(part("picRight"));
@@ -95,7 +95,7 @@ TEST_F(Pointer, StepsReadFromABagAreTakenAsTheyAre) {
     EXPECT_EQ(getInt("value"), 50);
 }
 
-TEST_F(Pointer, DraggingTheThumbScrollsAndChangesAtTheRelease) {
+TEST_F(ScrollBarPointer, DraggingTheThumbScrollsAndChangesAtTheRelease) {
     placeBar(1, 3, 1);
     ASSERT_EQ(thumbLeft(), 60);
     // The pointer's events as the thumb receives them, in its own twips: grab 150 twips inside
@@ -116,7 +116,7 @@ TEST_F(Pointer, DraggingTheThumbScrollsAndChangesAtTheRelease) {
     EXPECT_EQ(thumbLeft(), 1350);
 }
 
-TEST_F(Pointer, APointerDragsTheThumbThroughTheWindowSystem) {
+TEST_F(ScrollBarPointer, APointerDragsTheThumbThroughTheWindowSystem) {
     // The same through the window system, whose pointer lies on whole pixels: track x = 1995.
     placeBar(1, 3, 1);
     inject::mouseDown(thumb(), LeftButton, 150, 60);
@@ -129,7 +129,7 @@ TEST_F(Pointer, APointerDragsTheThumbThroughTheWindowSystem) {
     EXPECT_EQ(takeJournal(), Lines{"event Change"});
 }
 
-TEST_F(Pointer, ScrollComesAfterTheValueFollowsTheThumb) {
+TEST_F(ScrollBarPointer, ScrollComesAfterTheValueFollowsTheThumb) {
     placeBar(0, 2580, 0);
     std::vector<std::int32_t> seen;
     onEvent = [&](const std::string& e) {
@@ -143,7 +143,7 @@ TEST_F(Pointer, ScrollComesAfterTheValueFollowsTheThumb) {
     EXPECT_EQ(seen, (std::vector<std::int32_t>{15, 45, 75, 120}));
 }
 
-TEST_F(Pointer, TheThumbStopsAtTheButtonsAndGoesOnFollowingOutsideIt) {
+TEST_F(ScrollBarPointer, TheThumbStopsAtTheButtonsAndGoesOnFollowingOutsideIt) {
     placeBar(1, 3, 2);
     inject::mouseDown(thumb(), LeftButton, 150, 60);
     // Far right, outside the thumb and the control: the thumb still gets the moves.
@@ -166,7 +166,7 @@ TEST_F(Pointer, TheThumbStopsAtTheButtonsAndGoesOnFollowingOutsideIt) {
     EXPECT_EQ(takeJournal(), Lines{});
 }
 
-TEST_F(Pointer, AReportAtThePressPlaceIsTakenAsANewPlace) {
+TEST_F(ScrollBarPointer, AReportAtThePressPlaceIsTakenAsANewPlace) {
     // The window system reports no move without a move, so the reports go to the thumb directly.
     placeBar(1, 3, 2);
     thumb().onMouseDown(LeftButton, 0, 100, 60);
@@ -190,7 +190,7 @@ TEST_F(Pointer, AReportAtThePressPlaceIsTakenAsANewPlace) {
     EXPECT_EQ(takeJournal(), Lines{});
 }
 
-TEST_F(Pointer, ASecondPressStartsTheDragOver) {
+TEST_F(ScrollBarPointer, ASecondPressStartsTheDragOver) {
     placeBar(0, 2580, 1290); // one value per twip of travel
     thumb().onMouseDown(LeftButton, 0, 100, 60);
     thumb().onMouseMove(LeftButton, 0, 300, 60); // c = 1350 + 300 - 100
@@ -210,7 +210,7 @@ TEST_F(Pointer, ASecondPressStartsTheDragOver) {
     EXPECT_EQ(getInt("value"), 1506);
 }
 
-TEST_F(Pointer, WithHiddenButtonsTheThumbTravelsTheWholeWidth) {
+TEST_F(ScrollBarPointer, WithHiddenButtonsTheThumbTravelsTheWholeWidth) {
     placeBar(0, 100, 50);
     put("ButtonsVisible", false);
     takeJournal();
@@ -225,7 +225,7 @@ TEST_F(Pointer, WithHiddenButtonsTheThumbTravelsTheWholeWidth) {
     EXPECT_EQ(takeJournal(), (Lines{"event Scroll", "event Scroll", "event Change"}));
 }
 
-TEST_F(Pointer, ADragWithNoTravelLeavesTheValueAtMin) {
+TEST_F(ScrollBarPointer, ADragWithNoTravelLeavesTheValueAtMin) {
     // Client width = both buttons and the thumb: nothing to divide by. The thumb stands at the
     // left stop, which is Min's place.
     PropertyBag bag = bagFromJson(levelBarBag);
@@ -254,7 +254,7 @@ TEST_F(Pointer, ADragWithNoTravelLeavesTheValueAtMin) {
     EXPECT_EQ(getInt("value"), 10);
 }
 
-TEST_F(Pointer, ADisabledBarTakesNoPointerInput) {
+TEST_F(ScrollBarPointer, ADisabledBarTakesNoPointerInput) {
     placeBar(1, 3, 2);
     put("Enabled", false);
     takeJournal();
@@ -274,7 +274,7 @@ TEST_F(Pointer, ADisabledBarTakesNoPointerInput) {
     EXPECT_EQ(getInt("value"), 3);
 }
 
-TEST_F(Pointer, AChangeHandlerMayUnloadTheWindowThatHoldsTheBar) {
+TEST_F(ScrollBarPointer, AChangeHandlerMayUnloadTheWindowThatHoldsTheBar) {
     placeBar(1, 3, 2);
     window->addControl(std::move(hosted)); // the window owns it, as a description's controls
     HostedControl* bar = hostedControl(*window, "scrLev");
@@ -291,7 +291,7 @@ TEST_F(Pointer, AChangeHandlerMayUnloadTheWindowThatHoldsTheBar) {
     forms::doEvents();
 }
 
-TEST_F(Pointer, AScrollHandlerMayUnloadTheWindowMidDrag) {
+TEST_F(ScrollBarPointer, AScrollHandlerMayUnloadTheWindowMidDrag) {
     placeBar(1, 3, 2);
     window->addControl(std::move(hosted));
     HostedControl* bar = hostedControl(*window, "scrLev");

@@ -7,7 +7,7 @@
 namespace scrollbar_test {
 namespace {
 
-using Values = ScrollBar;
+using ScrollBarValues = ScrollBar;
 
 // A loaded bar of the given range and value (values from a bag bypass the setters).
 PropertyBag rangeBag(std::int32_t min, std::int32_t max, std::int32_t value) {
@@ -19,7 +19,7 @@ PropertyBag rangeBag(std::int32_t min, std::int32_t max, std::int32_t value) {
     return bag;
 }
 
-TEST_F(Values, TheValueSetterClampsAndAlwaysRaisesChange) {
+TEST_F(ScrollBarValues, TheValueSetterClampsAndAlwaysRaisesChange) {
     struct Case {
         std::int32_t request, result;
     };
@@ -45,7 +45,7 @@ TEST_F(Values, TheValueSetterClampsAndAlwaysRaisesChange) {
     EXPECT_EQ(getInt("value"), 5);
 }
 
-TEST_F(Values, ChangeSeesThePlacedThumbBeforeValueIsNotified) {
+TEST_F(ScrollBarValues, ChangeSeesThePlacedThumbBeforeValueIsNotified) {
     placeLevelBar();
     float thumbAtChange = -1;
     onEvent = [&](const std::string& e) {
@@ -56,7 +56,7 @@ TEST_F(Values, ChangeSeesThePlacedThumbBeforeValueIsNotified) {
     EXPECT_EQ(thumbAtChange, 1350);
 }
 
-TEST_F(Values, AChangeHandlerThatPutsValueNestsAnotherChange) {
+TEST_F(ScrollBarValues, AChangeHandlerThatPutsValueNestsAnotherChange) {
     placeLevelBar();
     onEvent = [&](const std::string& e) {
         if (e == "Change" && getInt("value") == 3)
@@ -69,7 +69,7 @@ TEST_F(Values, AChangeHandlerThatPutsValueNestsAnotherChange) {
               (Lines{"event Change", "event Change", "changed Value", "changed Value"}));
 }
 
-TEST_F(Values, MinAndMaxRefuseRequestsThatBreakTheRange) {
+TEST_F(ScrollBarValues, MinAndMaxRefuseRequestsThatBreakTheRange) {
     struct Case {
         std::int32_t min, max;
         const char* property;
@@ -111,7 +111,7 @@ TEST_F(Values, MinAndMaxRefuseRequestsThatBreakTheRange) {
     }
 }
 
-TEST_F(Values, AMaxPutClampsTheValueThenLaysOutThenNotifies) {
+TEST_F(ScrollBarValues, AMaxPutClampsTheValueThenLaysOutThenNotifies) {
     // Range 0..100 with value 80, put Max = 50: Change, "Value", the layout pass, "Max".
     PropertyBag bag = rangeBag(0, 100, 80);
     place(&bag);
@@ -140,7 +140,7 @@ TEST_F(Values, AMaxPutClampsTheValueThenLaysOutThenNotifies) {
     EXPECT_EQ(thumbLeft(), hi);
 }
 
-TEST_F(Values, AMinPutRaisesChangeEvenWhenValueStays) {
+TEST_F(ScrollBarValues, AMinPutRaisesChangeEvenWhenValueStays) {
     PropertyBag bag = rangeBag(0, 100, 20);
     place(&bag);
     put("Min", 10);
@@ -151,7 +151,7 @@ TEST_F(Values, AMinPutRaisesChangeEvenWhenValueStays) {
     EXPECT_EQ(takeJournal(), (Lines{"event Change", "changed Value", "changed Min"}));
 }
 
-TEST_F(Values, StepsOutsideOneTo32767BecomeOne) {
+TEST_F(ScrollBarValues, StepsOutsideOneTo32767BecomeOne) {
     place(nullptr);
     struct Case {
         std::int32_t request, result;
@@ -167,7 +167,7 @@ TEST_F(Values, StepsOutsideOneTo32767BecomeOne) {
     }
 }
 
-TEST_F(Values, ThumbAlignmentMapsTheHorizontalNamesOnce) {
+TEST_F(ScrollBarValues, ThumbAlignmentMapsTheHorizontalNamesOnce) {
     place(nullptr);
     struct Case {
         std::int32_t request, result;
@@ -180,7 +180,7 @@ TEST_F(Values, ThumbAlignmentMapsTheHorizontalNamesOnce) {
     }
 }
 
-TEST_F(Values, TheOtherSettersNotifyTheirKeyAndRaiseNothing) {
+TEST_F(ScrollBarValues, TheOtherSettersNotifyTheirKeyAndRaiseNothing) {
     place(nullptr);
     struct Case {
         const char* property;
@@ -207,7 +207,7 @@ TEST_F(Values, TheOtherSettersNotifyTheirKeyAndRaiseNothing) {
     EXPECT_EQ(get("AutoSize").boolWord(), 0);
 }
 
-TEST_F(Values, BackColorColoursOnlyTheTrack) {
+TEST_F(ScrollBarValues, BackColorColoursOnlyTheTrack) {
     place(nullptr);
     put("BackColor", std::uint32_t{0x00336699});
     EXPECT_EQ(part("picBG").backColor(), 0x00336699u);
