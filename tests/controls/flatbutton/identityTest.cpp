@@ -16,7 +16,7 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) 
     return v;
 }
 
-class Identity : public ButtonTest {
+class FButtonIdentity : public ButtonTest {
 protected:
     const TypeLibDesc& typeLib() {
         HRESULT hr = createInstance("Tavisk.FButton", object, nullptr);
@@ -28,7 +28,7 @@ protected:
     ComPtr<IDispatch> object;
 };
 
-TEST_F(Identity, TheLibraryAndItsClass) {
+TEST_F(FButtonIdentity, TheLibraryAndItsClass) {
     const TypeLibDesc& lib = typeLib();
     EXPECT_EQ(lib.name, "Tavisk");
     EXPECT_EQ(lib.helpString, "Tavisk");
@@ -47,7 +47,7 @@ TEST_F(Identity, TheLibraryAndItsClass) {
     EXPECT_TRUE(lib.enums.empty());
 }
 
-TEST_F(Identity, TheDefaultInterfaceInSlotOrder) {
+TEST_F(FButtonIdentity, TheDefaultInterfaceInSlotOrder) {
     const InterfaceDesc* i = typeLib().findInterface("_FButton");
     ASSERT_TRUE(i);
     EXPECT_EQ(i->iid, "{785A9B84-A524-4571-9B0A-3778980204DD}"_guid);
@@ -102,7 +102,7 @@ TEST_F(Identity, TheDefaultInterfaceInSlotOrder) {
     }
 }
 
-TEST_F(Identity, TheEventInterface) {
+TEST_F(FButtonIdentity, TheEventInterface) {
     const InterfaceDesc* e = typeLib().findInterface("__FButton");
     ASSERT_TRUE(e);
     EXPECT_EQ(e->iid, "{1127D60E-597E-4781-A395-FAB509DED5A7}"_guid);
@@ -116,7 +116,7 @@ TEST_F(Identity, TheEventInterface) {
     EXPECT_TRUE(e->members[0].params.empty());
 }
 
-TEST_F(Identity, TheToolboxBitmapIsTheArtOneOf16By15In24Bits) {
+TEST_F(FButtonIdentity, TheToolboxBitmapIsTheArtOneOf16By15In24Bits) {
     const std::vector<std::uint8_t>& bmp = typeLib().toolboxBitmap;
     std::ifstream in(QUELMORA_ART_DIR "/pictures/FButton/toolbox.bmp", std::ios::binary);
     std::vector<std::uint8_t> committed(std::istreambuf_iterator<char>(in), {});
@@ -132,7 +132,7 @@ TEST_F(Identity, TheToolboxBitmapIsTheArtOneOf16By15In24Bits) {
     EXPECT_EQ(registeredToolboxBitmap(fbuttonClsid), committed);
 }
 
-TEST_F(Identity, RegistrationNamesTheClassAndTheLibrary) {
+TEST_F(FButtonIdentity, RegistrationNamesTheClassAndTheLibrary) {
     Guid clsid;
     ASSERT_EQ(CLSIDFromProgID("tavisk.fbutton", clsid), S_OK);
     EXPECT_EQ(clsid, fbuttonClsid);

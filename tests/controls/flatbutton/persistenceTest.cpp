@@ -14,9 +14,9 @@ Keys controlKeys(const PropertyBag& bag) {
     return out;
 }
 
-class Persistence : public ButtonTest {};
+class FButtonPersistence : public ButtonTest {};
 
-TEST_F(Persistence, AnEmptyBagGivesTheDefaultsAndWritesNothingBack) {
+TEST_F(FButtonPersistence, AnEmptyBagGivesTheDefaultsAndWritesNothingBack) {
     PropertyBag empty;
     HostedControl& button = place(&empty, 3000, 600);
     EXPECT_EQ(get(button, "ButtonsVisible").boolWord(), -1);
@@ -36,7 +36,7 @@ TEST_F(Persistence, AnEmptyBagGivesTheDefaultsAndWritesNothingBack) {
     EXPECT_EQ(controlKeys(saved), Keys{});
 }
 
-TEST_F(Persistence, TheGamesFourKeyBagIsReadAndWrittenBackAsItWas) {
+TEST_F(FButtonPersistence, TheGamesFourKeyBagIsReadAndWrittenBackAsItWas) {
     FacePictures pictures = FacePictures::make(90, 20);
     PropertyBag bag; // as the game's windows hold every button: lower-case keys
     bag.set("pictureup", Variant(pictures.up));
@@ -58,7 +58,7 @@ TEST_F(Persistence, TheGamesFourKeyBagIsReadAndWrittenBackAsItWas) {
     EXPECT_EQ(saved.find("autosize")->boolWord(), -1);
 }
 
-TEST_F(Persistence, WithoutTheAutoSizeKeyTheHostsSizeStays) {
+TEST_F(FButtonPersistence, WithoutTheAutoSizeKeyTheHostsSizeStays) {
     // The settings window's exit button.
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, false, 1800, 450);
@@ -67,7 +67,7 @@ TEST_F(Persistence, WithoutTheAutoSizeKeyTheHostsSizeStays) {
     EXPECT_EQ(button.height(), 450);
 }
 
-TEST_F(Persistence, KeysAreFoundInAnyCaseAndEveryValueIsKept) {
+TEST_F(FButtonPersistence, KeysAreFoundInAnyCaseAndEveryValueIsKept) {
     PropertyBag bag;
     bag.set("VISIBLE", Variant(false));
     bag.set("enabled", Variant(false));
@@ -91,7 +91,7 @@ TEST_F(Persistence, KeysAreFoundInAnyCaseAndEveryValueIsKept) {
     EXPECT_EQ(saved.find("ToolTipText")->textValue(), "Настройки");
 }
 
-TEST_F(Persistence, ANewInstanceClearsItsPicturesWithoutNotifying) {
+TEST_F(FButtonPersistence, ANewInstanceClearsItsPicturesWithoutNotifying) {
     HostedControl& button = place(nullptr, 3000, 600);
     EXPECT_TRUE(changed.empty());
     for (const char* p : {"PictureFlat", "PictureUp", "PictureDown"})
@@ -104,7 +104,7 @@ TEST_F(Persistence, ANewInstanceClearsItsPicturesWithoutNotifying) {
     EXPECT_EQ(controlKeys(saved), Keys{});
 }
 
-TEST_F(Persistence, ValuesOfTheWrongKindFallBackToTheDefaults) {
+TEST_F(FButtonPersistence, ValuesOfTheWrongKindFallBackToTheDefaults) {
     PropertyBag bag;
     bag.set("Visible", Variant("not a boolean"));
     bag.set("AutoSize", Variant("maybe"));

@@ -9,7 +9,7 @@ using forms::RightButton;
 namespace inject = forms::inject;
 using Keys = std::vector<std::string>;
 
-class Pointer : public ButtonTest {
+class FButtonPointer : public ButtonTest {
 protected:
     void SetUp() override {
         ButtonTest::SetUp();
@@ -27,7 +27,7 @@ protected:
     HostedControl* button = nullptr;
 };
 
-TEST_F(Pointer, HoverTakesTheCaptureOnEveryMoveAndLeavingReleasesIt) {
+TEST_F(FButtonPointer, HoverTakesTheCaptureOnEveryMoveAndLeavingReleasesIt) {
     EXPECT_EQ(face(*button), "flat");
     inject::mouseMove(*button, 750, 180);
     EXPECT_EQ(face(*button), "up");
@@ -45,7 +45,7 @@ TEST_F(Pointer, HoverTakesTheCaptureOnEveryMoveAndLeavingReleasesIt) {
     EXPECT_EQ(forms::GetCapture(), 0);
 }
 
-TEST_F(Pointer, TheFirstColumnAndRowAndTheFarEdgesAreOutside) {
+TEST_F(FButtonPointer, TheFirstColumnAndRowAndTheFarEdgesAreOutside) {
     struct Case {
         float x, y;
         bool inside;
@@ -63,7 +63,7 @@ TEST_F(Pointer, TheFirstColumnAndRowAndTheFarEdgesAreOutside) {
     }
 }
 
-TEST_F(Pointer, APlainClickShowsUpDownUpAndFlatAfterClick) {
+TEST_F(FButtonPointer, APlainClickShowsUpDownUpAndFlatAfterClick) {
     hover();
     std::string faceInClick;
     button->bindEvent("Click", std::function<void()>([&] { faceInClick = face(*button); }));
@@ -79,7 +79,7 @@ TEST_F(Pointer, APlainClickShowsUpDownUpAndFlatAfterClick) {
     EXPECT_TRUE(captured(*button));
 }
 
-TEST_F(Pointer, MovesWithTheButtonHeldShowUpInsideAndFlatOutsideWithoutCaptureCalls) {
+TEST_F(FButtonPointer, MovesWithTheButtonHeldShowUpInsideAndFlatOutsideWithoutCaptureCalls) {
     hover();
     inject::mouseDown(*button, LeftButton, 750, 180);
     forms::ReleaseCapture(); // what holds the pointer now is the press, not the button
@@ -99,7 +99,7 @@ TEST_F(Pointer, MovesWithTheButtonHeldShowUpInsideAndFlatOutsideWithoutCaptureCa
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(Pointer, RightAndMiddleButtonsOnlyMoveTheFace) {
+TEST_F(FButtonPointer, RightAndMiddleButtonsOnlyMoveTheFace) {
     for (int b : {RightButton, MiddleButton}) {
         hover();
         inject::mouseDown(*button, b, 750, 180);
@@ -117,7 +117,7 @@ TEST_F(Pointer, RightAndMiddleButtonsOnlyMoveTheFace) {
     }
 }
 
-TEST_F(Pointer, ADisabledButtonGetsNothingAndKeepsItsFace) {
+TEST_F(FButtonPointer, ADisabledButtonGetsNothingAndKeepsItsFace) {
     hover();
     ASSERT_EQ(button->put("Enabled", Variant(false)), S_OK);
     forms::ReleaseCapture();
@@ -133,7 +133,7 @@ TEST_F(Pointer, ADisabledButtonGetsNothingAndKeepsItsFace) {
     EXPECT_EQ(events, (Keys{"Click"}));
 }
 
-TEST_F(Pointer, AClickHandlerThatUnloadsTheWindowReturnsSafely) {
+TEST_F(FButtonPointer, AClickHandlerThatUnloadsTheWindowReturnsSafely) {
     hover();
     bool unloaded = false;
     button->bindEvent("Click", std::function<void()>([&] {
@@ -147,7 +147,7 @@ TEST_F(Pointer, AClickHandlerThatUnloadsTheWindowReturnsSafely) {
     EXPECT_TRUE(forms::loadedForms().empty());
 }
 
-TEST_F(Pointer, PointerEventsInsideAHandlerOfTheSameButtonAreSafe) {
+TEST_F(FButtonPointer, PointerEventsInsideAHandlerOfTheSameButtonAreSafe) {
     hover();
     // The Click handler moves the pointer about: those handlers of the button run inside its
     // Click, and the flat face of the Click comes last.
@@ -165,7 +165,7 @@ TEST_F(Pointer, PointerEventsInsideAHandlerOfTheSameButtonAreSafe) {
     EXPECT_TRUE(captured(*button)); // taken by the move inside the handler
 }
 
-TEST_F(Pointer, APictureAssignedWhileHoveredShowsFlatUntilTheNextMove) {
+TEST_F(FButtonPointer, APictureAssignedWhileHoveredShowsFlatUntilTheNextMove) {
     hover();
     FacePictures other = FacePictures::make(100, 25);
     ASSERT_EQ(button->putref("PictureDown", Variant(other.down)), S_OK);

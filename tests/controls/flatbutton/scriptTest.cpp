@@ -74,7 +74,7 @@ Script readScript(const std::string& path, const std::string& tmp) {
     return s;
 }
 
-class Scripts : public TempHive, public ::testing::WithParamInterface<std::string> {
+class FButtonScripts : public TempHive, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         TempHive::SetUp();
@@ -83,7 +83,7 @@ protected:
     }
 };
 
-TEST_P(Scripts, GiveTheirOutput) {
+TEST_P(FButtonScripts, GiveTheirOutput) {
     const std::string tmp = folder_.path().string();
     Script s = readScript(std::string(QUELMORA_SCRIPTS_DIR) + "/" + GetParam() + ".ctl", tmp);
     std::vector<std::string> args = {"--hive", hivePath()};
@@ -105,7 +105,7 @@ TEST_P(Scripts, GiveTheirOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FButton, Scripts, ::testing::ValuesIn(scripts()),
+INSTANTIATE_TEST_SUITE_P(Ctltest, FButtonScripts, ::testing::ValuesIn(scripts()),
                          [](const auto& info) { return info.param; });
 
 } // namespace

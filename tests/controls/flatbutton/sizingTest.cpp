@@ -5,9 +5,9 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-class Sizing : public ButtonTest {};
+class FButtonSizing : public ButtonTest {};
 
-TEST_F(Sizing, ANewInstanceShowsOnlyTheBackColourAndFitsItsFirstResize) {
+TEST_F(FButtonSizing, ANewInstanceShowsOnlyTheBackColourAndFitsItsFirstResize) {
     HostedControl& button = place(nullptr, 4800, 3600); // InitProperties: no pictures
     EXPECT_EQ(button.width(), 1500);
     EXPECT_EQ(button.height(), 375);
@@ -28,7 +28,7 @@ TEST_F(Sizing, ANewInstanceShowsOnlyTheBackColourAndFitsItsFirstResize) {
     }
 }
 
-TEST_F(Sizing, WithAutoSizeEveryHostSizeEndsAtTheFlatPicture) {
+TEST_F(FButtonSizing, WithAutoSizeEveryHostSizeEndsAtTheFlatPicture) {
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, true, 3000, 600);
     EXPECT_EQ(button.width(), 1500);
@@ -42,7 +42,7 @@ TEST_F(Sizing, WithAutoSizeEveryHostSizeEndsAtTheFlatPicture) {
     }
 }
 
-TEST_F(Sizing, WithoutAutoSizeTheFaceIsDrawnUnscaledAtTheTopLeft) {
+TEST_F(FButtonSizing, WithoutAutoSizeTheFaceIsDrawnUnscaledAtTheTopLeft) {
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, false, 3000, 600);
     EXPECT_EQ(button.width(), 3000);
@@ -56,7 +56,7 @@ TEST_F(Sizing, WithoutAutoSizeTheFaceIsDrawnUnscaledAtTheTopLeft) {
     EXPECT_EQ(shown.at(199, 39), 0x00E0E0E0u);
 }
 
-TEST_F(Sizing, AssigningAutoSizeFitsAtOnce) {
+TEST_F(FButtonSizing, AssigningAutoSizeFitsAtOnce) {
     FacePictures pictures = FacePictures::make(80, 31);
     HostedControl& button = placeLoaded(pictures, false, 3000, 600);
     EXPECT_EQ(holder(button, "picFL").width(), 1200);
@@ -72,7 +72,7 @@ TEST_F(Sizing, AssigningAutoSizeFitsAtOnce) {
     EXPECT_EQ(changed, (Keys{"AutoSize", "AutoSize"}));
 }
 
-TEST_F(Sizing, APictureWithAnImageSizesItsHolder) {
+TEST_F(FButtonSizing, APictureWithAnImageSizesItsHolder) {
     HostedControl& button = place(nullptr);
     FacePictures big = FacePictures::make(110, 20);
     FacePictures small = FacePictures::make(16, 16);
@@ -89,7 +89,7 @@ TEST_F(Sizing, APictureWithAnImageSizesItsHolder) {
     EXPECT_EQ(changed, (Keys{"PictureFlat", "PictureUp", "PictureDown"}));
 }
 
-TEST_F(Sizing, AnEmptyPictureObjectSquaresTheHolderAndKeepsItsPicture) {
+TEST_F(FButtonSizing, AnEmptyPictureObjectSquaresTheHolderAndKeepsItsPicture) {
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, false, 3000, 600);
     ASSERT_EQ(button.putref("PictureFlat", Variant(forms::Picture::withoutImage())), S_OK);
@@ -111,7 +111,7 @@ TEST_F(Sizing, AnEmptyPictureObjectSquaresTheHolderAndKeepsItsPicture) {
     EXPECT_EQ(holder(button, "picFL").height(), 450);
 }
 
-TEST_F(Sizing, AnEmptyPictureObjectForUpOrDownOnlyTurnsTheFaceFlat) {
+TEST_F(FButtonSizing, AnEmptyPictureObjectForUpOrDownOnlyTurnsTheFaceFlat) {
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, true);
     button.control().setFace(pictures.up); // as while the pointer is over it
@@ -123,7 +123,7 @@ TEST_F(Sizing, AnEmptyPictureObjectForUpOrDownOnlyTurnsTheFaceFlat) {
     EXPECT_EQ(button.height(), 375);
 }
 
-TEST_F(Sizing, NoFlatPictureLeavesAnEmptyFaceAndTheLastSize) {
+TEST_F(FButtonSizing, NoFlatPictureLeavesAnEmptyFaceAndTheLastSize) {
     FacePictures pictures = FacePictures::make(80, 31);
     HostedControl& button = placeLoaded(pictures, true);
     ASSERT_EQ(button.width(), 1200);
@@ -138,7 +138,7 @@ TEST_F(Sizing, NoFlatPictureLeavesAnEmptyFaceAndTheLastSize) {
     EXPECT_EQ(shown.at(10, 10), 0x00E0E0E0u);
 }
 
-TEST_F(Sizing, AssigningUpOrDownShowsTheFlatPicture) {
+TEST_F(FButtonSizing, AssigningUpOrDownShowsTheFlatPicture) {
     FacePictures pictures = FacePictures::make(100, 25);
     FacePictures other = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, true);
@@ -149,7 +149,7 @@ TEST_F(Sizing, AssigningUpOrDownShowsTheFlatPicture) {
     }
 }
 
-TEST_F(Sizing, ButtonsVisibleIsOnlyKept) {
+TEST_F(FButtonSizing, ButtonsVisibleIsOnlyKept) {
     FacePictures pictures = FacePictures::make(100, 25);
     HostedControl& button = placeLoaded(pictures, false, 3000, 600);
     forms::inject::PixelImage before = forms::inject::retainedImage(button);
@@ -166,7 +166,7 @@ TEST_F(Sizing, ButtonsVisibleIsOnlyKept) {
     EXPECT_EQ(saved.find("Visible")->boolWord(), 0);
 }
 
-TEST_F(Sizing, EnabledAndTheWindowHandleAreTheSurfaces) {
+TEST_F(FButtonSizing, EnabledAndTheWindowHandleAreTheSurfaces) {
     HostedControl& button = place(nullptr);
     EXPECT_EQ(get(button, "Enabled").boolWord(), -1);
     ASSERT_EQ(button.put("Enabled", Variant(false)), S_OK);
@@ -178,7 +178,7 @@ TEST_F(Sizing, EnabledAndTheWindowHandleAreTheSurfaces) {
     EXPECT_EQ(button.put("hWnd", Variant(5)), DISP_E_MEMBERNOTFOUND);
 }
 
-TEST_F(Sizing, ALoadedInstanceKeepsTheBuiltInPictureWhereItGetsAnEmptyObject) {
+TEST_F(FButtonSizing, ALoadedInstanceKeepsTheBuiltInPictureWhereItGetsAnEmptyObject) {
     // The built-in pictures stay only where the bag gives a picture object without an image.
     FacePictures pictures = FacePictures::make(100, 25);
     PropertyBag bag;

@@ -25,9 +25,9 @@ HostOptions ownTip() {
     return o;
 }
 
-class ToolTip : public ButtonTest {};
+class FButtonToolTip : public ButtonTest {};
 
-TEST_F(ToolTip, AtRunTimeTheFirstShowRegistersTheTextOnce) {
+TEST_F(FButtonToolTip, AtRunTimeTheFirstShowRegistersTheTextOnce) {
     PropertyBag bag;
     bag.set("ToolTipText", Variant("Начать игру"));
     HostedControl& button = place(&bag, 1500, 375, ownTip());
@@ -44,7 +44,7 @@ TEST_F(ToolTip, AtRunTimeTheFirstShowRegistersTheTextOnce) {
     EXPECT_EQ(toolOf(button).text, "Начать игру");
 }
 
-TEST_F(ToolTip, TheRectangleFollowsEveryResize) {
+TEST_F(FButtonToolTip, TheRectangleFollowsEveryResize) {
     HostedControl& button = place(nullptr, 1500, 375, ownTip());
     button.Move(0, 0, 3000, 600);
     EXPECT_EQ(toolOf(button).rect, (forms::PixelRect{0, 0, 200, 40}));
@@ -52,7 +52,7 @@ TEST_F(ToolTip, TheRectangleFollowsEveryResize) {
     EXPECT_EQ(toolOf(button).rect, (forms::PixelRect{0, 0, 67, 21}));
 }
 
-TEST_F(ToolTip, InADesignHostThereIsNone) {
+TEST_F(FButtonToolTip, InADesignHostThereIsNone) {
     HostOptions design = ownTip();
     design.userMode = false;
     HostedControl& button = place(nullptr, 1500, 375, design);
@@ -62,14 +62,14 @@ TEST_F(ToolTip, InADesignHostThereIsNone) {
     EXPECT_FALSE(toolOf(button).registered);
 }
 
-TEST_F(ToolTip, AHostThatCannotTellItsModeCountsAsRunning) {
+TEST_F(FButtonToolTip, AHostThatCannotTellItsModeCountsAsRunning) {
     HostOptions unknown = ownTip();
     unknown.userModeReadable = false;
     HostedControl& button = place(nullptr, 1500, 375, unknown);
     EXPECT_TRUE(toolOf(button).registered);
 }
 
-TEST_F(ToolTip, WhereTheExtenderOffersTheTextItLivesThere) {
+TEST_F(FButtonToolTip, WhereTheExtenderOffersTheTextItLivesThere) {
     PropertyBag bag;
     bag.set("_tooltiptext", Variant("Меню"));   // the host's own key for the extender's text
     bag.set("ToolTipText", Variant("ignored")); // the control's copy, kept but not shown
@@ -86,7 +86,7 @@ TEST_F(ToolTip, WhereTheExtenderOffersTheTextItLivesThere) {
     EXPECT_EQ(saved.find("ToolTipText")->textValue(), "ignored"); // the control's own copy
 }
 
-TEST_F(ToolTip, ANewInstanceWithAnExtenderTipSavesNoTextOfItsOwn) {
+TEST_F(FButtonToolTip, ANewInstanceWithAnExtenderTipSavesNoTextOfItsOwn) {
     HostedControl& button = place(nullptr);
     ASSERT_EQ(button.put("ToolTipText", Variant("Загрузить")), S_OK);
     EXPECT_EQ(button.toolTipText(), "Загрузить");
@@ -96,7 +96,7 @@ TEST_F(ToolTip, ANewInstanceWithAnExtenderTipSavesNoTextOfItsOwn) {
     EXPECT_EQ(saved.find("_tooltiptext")->textValue(), "Загрузить");
 }
 
-TEST_F(ToolTip, WithoutAnExtenderTipTheControlKeepsAndSavesIt) {
+TEST_F(FButtonToolTip, WithoutAnExtenderTipTheControlKeepsAndSavesIt) {
     HostedControl& button = place(nullptr, 1500, 375, ownTip());
     ASSERT_EQ(button.put("ToolTipText", Variant("Закрыть")), S_OK);
     EXPECT_EQ(get(button, "ToolTipText").textValue(), "Закрыть");
@@ -105,7 +105,7 @@ TEST_F(ToolTip, WithoutAnExtenderTipTheControlKeepsAndSavesIt) {
     EXPECT_EQ(saved.find("ToolTipText")->textValue(), "Закрыть");
 }
 
-TEST_F(ToolTip, TheTipShowsWhileThePointerRestsOnTheButton) {
+TEST_F(FButtonToolTip, TheTipShowsWhileThePointerRestsOnTheButton) {
     PropertyBag bag;
     bag.set("ToolTipText", Variant("Ещё раз"));
     HostedControl& button = place(&bag, 1500, 375, ownTip());
