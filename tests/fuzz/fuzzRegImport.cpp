@@ -58,7 +58,7 @@ void apply(const RegFileChange& change, HKEY& current) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    RegFileContent content = readRegFile(bytes, "CP1251");
+    RegFileContent content = readRegFile(bytes);
     if (!content.error.empty()) {
         if (content.errorLine < 1 || !content.changes.empty())
             std::abort();
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.key(change.key);
         for (const Value& v : values)
             writer.value(v);
-        RegFileContent again = readRegFile(writer.bytes(), "CP1251");
+        RegFileContent again = readRegFile(writer.bytes());
         if (!again.error.empty())
             std::abort();
         // Imported strings are always valid text, so every value comes back exactly.

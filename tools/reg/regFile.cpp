@@ -79,7 +79,7 @@ public:
     std::string message;
 };
 
-std::string decodeFile(std::string_view bytes, const std::string& codepage) {
+std::string decodeFile(std::string_view bytes, std::string& codepage) {
     std::optional<std::string> text;
     if (bytes.substr(0, 2) == "\xFF\xFE")
         text = convertText(bytes.substr(2), "UTF-16LE", "UTF-8");
@@ -87,8 +87,12 @@ std::string decodeFile(std::string_view bytes, const std::string& codepage) {
         text = convertText(bytes.substr(2), "UTF-16BE", "UTF-8");
     else if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         text = convertText(bytes.substr(3), "UTF-8", "UTF-8");
-    else
+    else {
+        if (codepage.empty())
+            codepage =
+                bytes.substr(0, version5Header.size()) == version5Header ? "UTF-8" : "CP1251";
         text = convertText(bytes, codepage, "UTF-8");
+    }
     if (!text)
         throw Fault(1, "the file is not valid text in its encoding");
     return *text;
@@ -277,8 +281,9 @@ Value readValueData(std::string name, std::string_view data, bool version5,
 
 } // namespace
 
-RegFileContent readRegFile(std::string_view bytes, const std::string& codepage) {
+RegFileContent readRegFile(std::string_view bytes, const std::string& givenCodepage) {
     RegFileContent content;
+    std::string codepage = givenCodepage;
     try {
         std::string text = decodeFile(bytes, codepage);
         std::vector<Line> lines = logicalLines(physicalLines(text));

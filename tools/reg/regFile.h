@@ -25,8 +25,9 @@ struct RegFileContent {
 };
 
 // The changes a file asks for. A file without a byte-order mark is read in `codepage` (an iconv
-// name). Strings are stored as this system keeps them: UTF-8 with their NUL.
-RegFileContent readRegFile(std::string_view bytes, const std::string& codepage);
+// name); with none given, a REGEDIT4 file is Windows-1251 and a version 5 file UTF-8, the text of
+// this system. Strings are stored as this system keeps them: UTF-8 with their NUL.
+RegFileContent readRegFile(std::string_view bytes, const std::string& codepage = "");
 
 // Builds a version 5 file, key block by key block.
 class RegFileWriter {

@@ -34,8 +34,8 @@ separated by \0 (or by the /se separator).
 /f and /y answer Yes to the question add, delete and export would ask.
 export writes a "Windows Registry Editor Version 5.00" file (UTF-16LE); import reads
 those and REGEDIT4 files, which are read in Windows-1251 unless --codepage names
-another code page (a number such as 1252, or an iconv name). An import lands
-whole or not at all.
+another code page (a number such as 1252, or an iconv name); a version 5 file
+without a byte-order mark is read as UTF-8. An import lands whole or not at all.
 --hive FILE works on that hive file instead of the default one:
 )";
 
@@ -561,8 +561,8 @@ void importFile(const CommandLine& line, std::ostream& out) {
         fail("Cannot open the file \"" + path + "\".");
     std::ostringstream bytes;
     bytes << stream.rdbuf();
-    std::string codepage = codepageName(line.codepage.empty() ? "1251" : line.codepage);
-    if (!isKnownEncoding(codepage))
+    std::string codepage = line.codepage.empty() ? "" : codepageName(line.codepage);
+    if (!codepage.empty() && !isKnownEncoding(codepage))
         fail("Unknown code page \"" + line.codepage + "\".");
     RegFileContent content = readRegFile(bytes.str(), codepage);
     if (!content.error.empty())

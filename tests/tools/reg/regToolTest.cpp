@@ -334,6 +334,12 @@ TEST_F(RegTool, ImportReadsRegedit4InItsCodePage) {
                     "\"GameNam\"=\"Jos\xE9\"\n");
     ASSERT_EQ(reg({"import", file, "--codepage", "1252"}).status, 0);
     EXPECT_EQ(stored(game, "GameNam"), std::string("José\0", 6));
+
+    // A version 5 file saved by an editor as UTF-8 without a byte-order mark.
+    writeFile(file, "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\n\"GameNam\"=\"Пётр\"\n");
+    ASSERT_EQ(reg({"import", file}).status, 0);
+    EXPECT_EQ(stored(game, "GameNam"), std::string("Пётр") + '\0');
 }
 
 TEST_F(RegTool, ImportUnderstandsTheWholeFormat) {
