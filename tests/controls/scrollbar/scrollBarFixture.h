@@ -155,7 +155,7 @@ protected:
     forms::Form* window = nullptr;
     std::unique_ptr<HostedControl> hosted;
     std::vector<std::string> journal;
-    std::vector<std::string> firstCalls; // what the journal had when place() returned
+    std::vector<std::string> firstCalls;               // what the journal had when place() returned
     std::function<void(const std::string&)> onEvent;   // runs inside the raising call
     std::function<void(const std::string&)> onChanged; // runs inside the notification
     void* pelorin = nullptr;                           // the library, opened by the test
