@@ -249,6 +249,7 @@ void ControlPrivate::applyGeometry() {
 }
 
 QPainter& PictureBoxPrivate::paint() {
+    asReset = false;
     if (!painter)
         painter = std::make_unique<QPainter>(&image);
     if (!repaintAsked && widget) {
@@ -275,6 +276,7 @@ void PictureBoxPrivate::fitImage() {
     QImage grown(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     grown.setDevicePixelRatio(dpr);
     grown.fill(toQColor(backColor));
+    asReset = image.isNull(); // what was drawn before stays, clipped or bordered by back colour
     if (!image.isNull()) {
         QPainter p(&grown);
         p.drawImage(QPointF(0, 0), image);
@@ -298,6 +300,7 @@ void PictureBoxPrivate::resetImage() {
         paint().drawImage(QPointF(0, 0), pic);
     else
         paint();
+    asReset = true;
 }
 
 // ---- Control --------------------------------------------------------------------------------
@@ -380,7 +383,7 @@ bool Control::visible() const {
 void Control::setVisible(bool visible) {
     d_->visible = visible;
     if (!visible)
-        forgetControl(*d_); // a hidden control loses the capture
+        releaseCaptureOf(*d_);
     if (d_->widget && d_->kind != Kind::Form)
         d_->widget->setVisible(visible);
     else if (d_->kind == Kind::Form)
@@ -519,9 +522,15 @@ const Picture& PictureBox::picture() const {
 
 void PictureBox::setPicture(const Picture& picture) {
     auto& d = privOf<PictureBoxPrivate>(this);
+    bool same = d.picture == picture;
     d.picture = picture;
     if (d.autoSize && picture.hasImage())
         setSize(picture.width(), picture.height());
+    // The picture it shows, on an image nothing was drawn on since: a reset would make the very
+    // same pixels, so the box is left as it is and not repainted. Anything drawn over the picture
+    // is cleared away as ever.
+    if (same && d.asReset && !d.image.isNull())
+        return;
     d.resetImage();
 }
 

@@ -163,7 +163,8 @@ public:
     void refresh();
 
     // The picture drawn unscaled at the top-left over the back colour; assigning it resets the
-    // retained image to the back colour and the new picture. With autoSize() on, assigning a
+    // retained image to the back colour and the new picture (assigning the picture it shows when
+    // nothing was drawn since leaves the image, already so, alone). With autoSize() on, assigning a
     // picture with an image gives the box the picture's size (later moves may size it otherwise).
     const Picture& picture() const;
     void setPicture(const Picture& picture);

@@ -78,6 +78,9 @@ struct PictureBoxPrivate : ControlPrivate {
     // a painter per line would cost more than the line), and asks for one repaint of the box.
     std::unique_ptr<QPainter> painter;
     bool repaintAsked = false;
+    // The retained image holds nothing but the back colour and the picture, as a reset leaves it:
+    // nothing drawn on it since, nor the size changed.
+    bool asReset = false;
     ~PictureBoxPrivate() override { endPaint(); }
     QPainter& paint();
     void endPaint();
@@ -165,8 +168,11 @@ const QImage& imageOf(const Picture& picture); // a null image without one
 WindowHandle registerHandle(Control* control);
 void unregisterHandle(WindowHandle handle);
 
-// Called as a control goes, so that the capture and the tooltip service forget it.
+// Called as a control goes, so that the capture and the tooltip service forget it and the
+// controls inside it, whose windows go with it.
 void forgetControl(ControlPrivate& d);
+// A hidden control loses the capture; its tooltip windows and tools stay.
+void releaseCaptureOf(const ControlPrivate& d);
 // The tooltip text of the tool under a point of a control's widget, if any.
 bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect);
 // The release of the last button ends the capture.

@@ -98,14 +98,20 @@ namespace {
 WindowHandle captured = 0;
 }
 
-void SetCapture(WindowHandle handle) {
+WindowHandle SetCapture(WindowHandle handle) {
     Control* c = controlFromHandle(handle);
     if (!c || !c->priv().widget || !c->priv().widget->isVisible())
-        return;
+        return 0;
+    WindowHandle before = captured;
+    // Taking the capture again for the control that holds it would ask the window system for the
+    // pointer once more (a round trip to an X server on every move of a hovered control).
+    if (captured == handle && QWidget::mouseGrabber() == c->priv().widget)
+        return before;
     if (captured && captured != handle)
         ReleaseCapture();
     captured = handle;
     c->priv().widget->grabMouse();
+    return before;
 }
 
 void ReleaseCapture() {
@@ -217,9 +223,13 @@ bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect
     return false;
 }
 
-void forgetControl(ControlPrivate& d) {
+void releaseCaptureOf(const ControlPrivate& d) {
     if (captured == d.handle)
         ReleaseCapture();
+}
+
+void forgetControl(ControlPrivate& d) {
+    releaseCaptureOf(d);
     auto& windows = tips().windows;
     // Its tooltip windows go with it, and it stops being a tool of any other.
     for (WindowHandle id : d.toolTipWindows)
@@ -227,6 +237,9 @@ void forgetControl(ControlPrivate& d) {
     d.toolTipWindows.clear();
     for (auto& [id, window] : windows)
         window.tools.erase(d.handle);
+    // The windows of the controls inside it go with its own, and so do their tooltip windows.
+    for (Control* child : d.children)
+        forgetControl(child->priv());
 }
 
 // ---- Single instance ------------------------------------------------------------------------

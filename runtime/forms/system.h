@@ -41,7 +41,10 @@ bool anotherInstanceRuns(std::string_view name = "quelmora");
 // Pointer capture: while a control holds it, every pointer event of the program goes to that
 // control, wherever the pointer is. The capture also ends when the last held button is released
 // (as the capture the platform takes for a press does), and when the control is hidden or goes.
-void SetCapture(WindowHandle control);
+// SetCapture returns the control that held the capture before (0 when none did, and when the
+// handle names no shown control: then nothing changes); taking it again for the control that
+// holds it changes nothing and costs nothing.
+WindowHandle SetCapture(WindowHandle control);
 void ReleaseCapture();
 WindowHandle GetCapture(); // 0 when no control holds it
 
@@ -54,7 +57,8 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// The tooltip service: a tooltip window belongs to an owner control and goes with it. A tool is a
+// The tooltip service: a tooltip window belongs to an owner control and goes when the owner is
+// destroyed, or the window or container holding it (hiding the owner keeps it). A tool is a
 // rectangle of a control with a text; while the pointer rests on the rectangle the text shows
 // (also when the window is not active). An empty text shows nothing. Calls with handles that name
 // nothing do nothing.

@@ -116,4 +116,25 @@ TEST_F(FButtonToolTip, TheTipShowsWhileThePointerRestsOnTheButton) {
     EXPECT_EQ(inject::shownToolTip(), "Ещё раз");
 }
 
+TEST_F(FButtonToolTip, AButtonHiddenAndShownAgainStillShowsItsTip) {
+    PropertyBag bag;
+    bag.set("ToolTipText", Variant("Рекорды"));
+    HostedControl& button = place(&bag, 1500, 375, ownTip());
+    inject::runEventsFor(50);
+    inject::mouseMove(button, 300, 150); // hovered: the button holds the capture
+    button.setShown(false);
+    EXPECT_FALSE(captured(button));
+    button.setShown(true);
+    Tool t = toolOf(button);
+    ASSERT_TRUE(t.registered);
+    EXPECT_EQ(t.text, "Рекорды");
+    EXPECT_EQ(t.rect, (forms::PixelRect{0, 0, 100, 25}));
+
+    inject::mouseMove(*form, 8000, 5500);
+    inject::mouseMove(button, 300, 150);
+    inject::mouseMove(button, 315, 150);
+    inject::runEventsFor(1200);
+    EXPECT_EQ(inject::shownToolTip(), "Рекорды");
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 // Drawing into picture boxes: the twips rule, fills, lines, text, pictures, retained images.
 
 #include "formsFixture.h"
+#include "toolkitWatch.h"
+
+#include <functional>
 
 using namespace forms;
 
@@ -213,6 +216,52 @@ TEST_F(DrawingTest, PictureDrawnUnscaledOverTheBackColour) {
     box->move(0, 0, 300, 300); // and can still be sized otherwise
     EXPECT_EQ(box->width(), 300);
     EXPECT_EQ(image().width, 20);
+}
+
+TEST_F(DrawingTest, ThePictureItShowsSetAgainLeavesTheBoxAsItIs) {
+    Picture red = Picture::load(":/fixtures/red4x3.png");
+    form->show();
+    box->setPicture(red);
+    inject::runEventsFor(50);
+    {
+        ToolkitWatch watch;
+        box->setPicture(red);
+        doEvents();
+        EXPECT_EQ(watch.paints, 0);
+        EXPECT_EQ(image().at(1, 0), 0x0000FFu);
+    }
+    // Anything drawn since is cleared away as by any picture: what the program sees stays so.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"fill", [&] { box->fillRect(0, 0, 150, 150, 0x00FF00); }},
+        {"line", [&] { box->line(15, 0, 15, 150, 0x00FF00); }},
+        {"text", [&] { box->print(0, 0, "Ход"); }},
+        {"grown with the picture clipped", [&] { box->move(0, 0, 30, 30); }},
+    };
+    for (const Case& c : cases) {
+        box->move(0, 0, 10515, 6915);
+        box->setPicture(red);
+        c.change();
+        box->move(0, 0, 10515, 6915);
+        inject::runEventsFor(20);
+        ToolkitWatch watch;
+        box->setPicture(red);
+        doEvents();
+        EXPECT_GT(watch.paints, 0) << c.what;
+        auto img = image();
+        EXPECT_EQ(img.at(0, 0), 0xFF0000u) << c.what;
+        EXPECT_EQ(img.at(1, 0), 0x0000FFu) << c.what;
+        EXPECT_EQ(img.at(3, 2), 0x0000FFu) << c.what;
+        EXPECT_EQ(img.at(5, 5), back) << c.what;
+    }
+    // Another object of the same pixels is another picture.
+    ToolkitWatch watch;
+    box->setPicture(Picture::load(":/fixtures/red4x3.png"));
+    doEvents();
+    EXPECT_GT(watch.paints, 0);
 }
 
 TEST_F(DrawingTest, RetainedImageRepaintsTheWindow) {

@@ -1,6 +1,7 @@
 // Pointer events in twips, the press's grab, Click, labels beneath, capture and tooltips.
 
 #include "formsFixture.h"
+#include "toolkitWatch.h"
 
 #include <sstream>
 
@@ -212,6 +213,33 @@ TEST_F(PointerTest, HidingOrDestroyingTheCapturerEndsTheCapture) {
     EXPECT_EQ(rec.take(), (Lines{"picA move 0 0 150 150"}));
 }
 
+TEST_F(PointerTest, TakingTheCaptureAgainAsksTheWindowSystemNothing) {
+    ToolkitWatch watch;
+    EXPECT_EQ(SetCapture(picA->hWnd()), 0); // the handle that held it before
+    int asked = watch.grabRequests;
+    ASSERT_GT(asked, 0) << "the platform no longer tells of grab requests";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SetCapture(picA->hWnd()), picA->hWnd());
+    EXPECT_EQ(watch.grabRequests, asked);
+    EXPECT_EQ(GetCapture(), picA->hWnd());
+    inject::mouseMove(*picB, 150, 150); // the capture still holds
+    EXPECT_EQ(rec.take(), (Lines{"picA move 0 0 2250 150"}));
+
+    // Another control takes it over; a handle that names nothing changes nothing.
+    EXPECT_EQ(SetCapture(picB->hWnd()), picA->hWnd());
+    EXPECT_EQ(SetCapture(12345), 0);
+    EXPECT_EQ(GetCapture(), picB->hWnd());
+    inject::mouseMove(*picA, 150, 150);
+    EXPECT_EQ(rec.take(), (Lines{"picB move 0 0 -1950 150"}));
+
+    // After a release the next SetCapture takes the pointer again.
+    ReleaseCapture();
+    asked = watch.grabRequests;
+    EXPECT_EQ(SetCapture(picB->hWnd()), 0);
+    EXPECT_GT(watch.grabRequests, asked);
+    EXPECT_EQ(GetCapture(), picB->hWnd());
+}
+
 TEST_F(PointerTest, HandlerMayReplaceItselfWhileItRuns) {
     int calls = 0;
     picA->onClick = [&] {
@@ -250,6 +278,39 @@ TEST_F(PointerTest, ToolTipShowsTheRegisteredTextOnItsRectangle) {
     EXPECT_EQ(inject::shownToolTip(), "");
     ASSERT_TRUE(toolInfo(tip, picA->hWnd(), &r, nullptr));
     EXPECT_EQ(r, (PixelRect{60, 60, 100, 100}));
+}
+
+TEST_F(PointerTest, HidingTheOwnerKeepsItsToolTipWindowAndTools) {
+    inject::runEventsFor(50);
+    WindowHandle tip = createToolTipWindow(picA->hWnd());
+    addTool(tip, picA->hWnd(), PixelRect{0, 0, 100, 100}, "Новая игра");
+    addTool(tip, picB->hWnd(), PixelRect{0, 0, 100, 100}, "Выход");
+    SetCapture(picA->hWnd());
+    picA->setVisible(false);
+    picB->setVisible(false);
+    EXPECT_EQ(GetCapture(), 0); // only the capture goes
+    picA->setVisible(true);
+    picB->setVisible(true);
+    std::string text;
+    ASSERT_TRUE(toolInfo(tip, picA->hWnd(), nullptr, &text));
+    EXPECT_EQ(text, "Новая игра");
+    ASSERT_TRUE(toolInfo(tip, picB->hWnd(), nullptr, &text));
+    EXPECT_EQ(text, "Выход");
+
+    inject::mouseMove(*picA, 300, 300);
+    inject::mouseMove(*picA, 315, 300);
+    inject::runEventsFor(1200);
+    EXPECT_EQ(inject::shownToolTip(), "Новая игра");
+}
+
+TEST_F(PointerTest, ToolTipWindowsGoWithTheContainerOfTheirOwner) {
+    auto part = std::make_unique<PictureBox>(*picA, "part");
+    part->move(150, 150, 600, 600);
+    WindowHandle tip = createToolTipWindow(part->hWnd());
+    addTool(tip, part->hWnd(), PixelRect{0, 0, 40, 40}, "Часть");
+    ASSERT_TRUE(toolInfo(tip, part->hWnd(), nullptr, nullptr));
+    picA.reset(); // the part's object stays, its window goes with the container's
+    EXPECT_FALSE(toolInfo(tip, part->hWnd(), nullptr, nullptr));
 }
 
 TEST_F(PointerTest, EmptyToolTipTextShowsNothingAndTipsGoWithTheirOwner) {
