@@ -126,7 +126,7 @@ void BM_StepPendingEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPendingEvents)->Unit(benchmark::kMicrosecond);
 
-// The face set again makes the pending events repaint the button.
+// The face set again and the pending events run (the same face repaints nothing).
 void BM_StepFaceSetAndPendingEvents(benchmark::State& state) {
     UserControl& control = hovered().button().control();
     forms::Picture face = control.face();
