@@ -126,6 +126,6 @@ int countAndClearPreview(Board& board) {
 }
 
 std::uint8_t dealtColor(double r, int colorCount) {
-    int color = roundToInt32(std::floor(r * colorCount)) + 3;
+    int color = saturatingAdd(roundToInt32(std::floor(r * colorCount)), 3);
     return static_cast<std::uint8_t>(std::clamp(color, 0, 255));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 using Rows = std::vector<std::string>;
@@ -254,4 +256,6 @@ TEST(Deal, ColourFromRandomNumber) {
     EXPECT_EQ(dealtColor(0.999999, 6), 8);
     EXPECT_EQ(dealtColor(0.5, 1000), 255) << "an absurd colour count clamps to a byte";
     EXPECT_EQ(dealtColor(0.5, -100), 0);
+    // A count near the top of the 32-bit range (kept from a restored game) must not wrap.
+    EXPECT_EQ(dealtColor(std::nextafter(1.0, 0.0), std::numeric_limits<int>::max()), 255);
 }
