@@ -143,6 +143,17 @@ TEST_F(HighScores, ANewBestOnAFullTablePushesEveryEntryDown) {
         EXPECT_EQ(rowOf(2, rank).date, full[highScoreValueName("Date", 2, rank - 1)]);
         EXPECT_EQ(rowOf(2, rank).score, full[highScoreValueName("Score", 2, rank - 1)]);
     }
+
+    // Beating only the last entry replaces it and leaves every other rank as it was.
+    auto pushed = tableOf(2);
+    finishGame(2, 250, "Last");
+    auto last = tableOf(2);
+    ASSERT_TRUE(last["Date29"]);
+    EXPECT_TRUE(std::regex_match(*last["Date29"], dateAndTime)) << *last["Date29"];
+    pushed["Name29"] = "Last";
+    pushed["Date29"] = last["Date29"];
+    pushed["Score29"] = "250";
+    EXPECT_EQ(last, pushed);
 }
 
 TEST_F(HighScores, ScoresCompareByTheirNumbersAndNamesStayAsHeld) {

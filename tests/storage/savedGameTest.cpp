@@ -85,10 +85,17 @@ TEST_F(SavedGame, SavingAndLoadingRestoresTheGame) {
         setState({1, 6, 999, 1, 21, 14, "Other"});
         board = Board(3, 3);
         bestScore = 77;
+        runBest = 66;
+        lastSetup = 5;
+        cellSize = 460;
         readSavedGame();
         expectState(saved);
         EXPECT_TRUE(gameRestored);
-        EXPECT_EQ(bestScore, 77); // not part of the record
+        // Not part of the record: the best scores, the last setup and the layout keep their values.
+        EXPECT_EQ(bestScore, 77);
+        EXPECT_EQ(runBest, 66);
+        EXPECT_EQ(lastSetup, 5);
+        EXPECT_EQ(cellSize, 460);
         EXPECT_EQ(colorsOf(board), colors);
         for (int x = 0; x <= board.cols(); ++x)
             for (int y = 0; y <= board.rows(); ++y) {
