@@ -153,10 +153,11 @@ void FButton::letAutoSize(bool& vData) {
 }
 
 void FButton::letButtonsVisible(bool& vData) {
-    // Only kept and saved: nothing reads it.
+    // Only kept and saved: nothing reads it. The notification carries the property's own name,
+    // although the bag keeps it under "Visible".
     buttonsVisibleFlag = vData;
     UserControl_Resize();
-    PropertyChanged(keyVisible);
+    PropertyChanged("ButtonsVisible");
 }
 
 void FButton::letEnabled(bool New_Enabled) {

@@ -159,7 +159,7 @@ TEST_F(FButtonSizing, ButtonsVisibleIsOnlyKept) {
     EXPECT_TRUE(button.visible());
     EXPECT_EQ(button.width(), 3000);
     EXPECT_EQ(forms::inject::retainedImage(button).pixels, before.pixels);
-    EXPECT_EQ(changed, (Keys{"Visible"}));
+    EXPECT_EQ(changed, (Keys{"ButtonsVisible"})); // the property's name, not its bag key
     PropertyBag saved;
     button.save(saved);
     ASSERT_TRUE(saved.find("Visible"));
