@@ -210,19 +210,31 @@ TEST_F(ScrollBarPointer, ASecondPressStartsTheDragOver) {
     EXPECT_EQ(getInt("value"), 1506);
 }
 
-TEST_F(ScrollBarPointer, WithHiddenButtonsTheThumbTravelsTheWholeWidth) {
-    placeBar(0, 100, 50);
-    put("ButtonsVisible", false);
-    takeJournal();
-    inject::mouseDown(thumb(), LeftButton, 150, 60);
-    inject::mouseMove(thumb(), -5000, 60);
-    EXPECT_EQ(thumbLeft(), 0);
-    EXPECT_EQ(getInt("value"), 0);
-    inject::mouseMove(thumb(), 5000, 60);
-    EXPECT_EQ(thumbLeft(), 2700);
-    EXPECT_EQ(getInt("value"), 100);
-    inject::mouseUp(thumb(), LeftButton, 5000 - 2700, 60); // where the last move was
-    EXPECT_EQ(takeJournal(), (Lines{"event Scroll", "event Scroll", "event Change"}));
+TEST_F(ScrollBarPointer, TheDragStopsAreTheButtonsEdges) {
+    // The stops come from the buttons' edges as they lie: hidden buttons are parked outside the
+    // client area, a left button without a picture is 0 x 0.
+    struct Case {
+        const char* setup;
+        float leftStop, rightStop;
+    };
+    for (const Case& c : {Case{"hidden buttons", 0, 2700}, Case{"no left picture", 0, 2640}}) {
+        SCOPED_TRACE(c.setup);
+        placeBar(0, 100, 50);
+        if (c.setup == std::string("hidden buttons"))
+            put("ButtonsVisible", false);
+        else
+            hosted->putref("PictureLeft", Variant::noPicture());
+        takeJournal();
+        inject::mouseDown(thumb(), LeftButton, 150, 60);
+        inject::mouseMove(thumb(), -5000, 60);
+        EXPECT_EQ(thumbLeft(), c.leftStop);
+        EXPECT_EQ(getInt("value"), 0);
+        inject::mouseMove(thumb(), 5000, 60);
+        EXPECT_EQ(thumbLeft(), c.rightStop);
+        EXPECT_EQ(getInt("value"), 100);
+        inject::mouseUp(thumb(), LeftButton, 5000 - c.rightStop, 60); // where the last move was
+        EXPECT_EQ(takeJournal(), (Lines{"event Scroll", "event Scroll", "event Change"}));
+    }
 }
 
 TEST_F(ScrollBarPointer, ADragWithNoTravelLeavesTheValueAtMin) {
