@@ -140,6 +140,37 @@ private:
     T* p_ = nullptr;
 };
 
+// The reference counting and QueryInterface of a small object that offers one interface (and
+// IUnknown). The count starts at zero, so the first ComPtr takes the first reference; the last
+// Release deletes the object.
+template <class Interface> class ComObject : public Interface {
+public:
+    HRESULT QueryInterface(const Guid& iid, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (iid == IUnknown::iid || iid == Interface::iid) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs_; }
+    std::uint32_t Release() override {
+        std::uint32_t left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    virtual ~ComObject() = default;
+
+private:
+    std::uint32_t refs_ = 0;
+};
+
 // --- late binding
 // ----------------------------------------------------------------------------------
 

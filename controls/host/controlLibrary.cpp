@@ -84,30 +84,11 @@ namespace {
 
 // The class object of one control class. It counts as a lock on its library while it lives, so
 // the library stays loaded between getting the factory and creating an instance.
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
 public:
     ClassFactory(const ControlLibrary& library, const ClassBinding& binding)
         : library_(library), binding_(binding) {
         library_.lock();
-    }
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::iid || iid == IClassFactory::iid) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override {
-        std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) override {
@@ -135,11 +116,10 @@ public:
     }
 
 private:
-    ~ClassFactory() { library_.unlock(); }
+    ~ClassFactory() override { library_.unlock(); }
 
     const ControlLibrary& library_;
     const ClassBinding& binding_;
-    std::uint32_t refs_ = 0;
 };
 
 } // namespace

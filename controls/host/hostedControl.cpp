@@ -12,35 +12,6 @@
 
 namespace {
 
-// A small reference-counted object of the host's.
-template <class Interface> class HostObject : public Interface {
-public:
-    HRESULT QueryInterface(const Guid& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::iid || iid == Interface::iid) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override {
-        std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    virtual ~HostObject() = default;
-
-private:
-    std::uint32_t refs_ = 0;
-};
-
 InterfaceDesc extenderInterface(bool withToolTip) {
     auto prop = [](const char* name, DISPID id, TypeCode type, bool writable) {
         std::vector<MemberDesc> out;
@@ -96,7 +67,7 @@ struct HostedControl::Private {
     std::vector<Handler> handlers;
 };
 
-class HostedControl::Private::Site final : public HostObject<IControlSite> {
+class HostedControl::Private::Site final : public ComObject<IControlSite> {
 public:
     explicit Site(HostedControl* host) : host(host) {}
     HostedControl* host;
@@ -121,7 +92,7 @@ public:
     }
 };
 
-class HostedControl::Private::Extender final : public HostObject<IDispatch> {
+class HostedControl::Private::Extender final : public ComObject<IDispatch> {
 public:
     Extender(HostedControl* host, bool withToolTip)
         : host(host), desc(extenderInterface(withToolTip)) {}
@@ -231,7 +202,7 @@ HRESULT HostedControl::Private::Site::GetExtender(IDispatch** extender) {
     return S_OK;
 }
 
-class HostedControl::Private::Sink final : public HostObject<IDispatch> {
+class HostedControl::Private::Sink final : public ComObject<IDispatch> {
 public:
     explicit Sink(HostedControl* host) : host(host) {}
     HostedControl* host;

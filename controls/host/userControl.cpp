@@ -71,29 +71,10 @@ void disconnectSurface(forms::PictureBox& surface) {
 namespace {
 
 // The connection point of a control's event interface. It holds its control alive.
-class EventPoint final : public IConnectionPoint {
+class EventPoint final : public ComObject<IConnectionPoint> {
 public:
     EventPoint(UserControl& control, UserControlState& state, Guid iid)
         : control_(&control), state_(state), iid_(iid) {}
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::iid || iid == IConnectionPoint::iid) {
-            *object = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++refs_; }
-    std::uint32_t Release() override {
-        std::uint32_t left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetConnectionInterface(Guid& iid) override {
         iid = iid_;
         return S_OK;
@@ -118,7 +99,6 @@ private:
     ComPtr<UserControl> control_;
     UserControlState& state_;
     Guid iid_;
-    std::uint32_t refs_ = 0;
 };
 
 const InterfaceDesc* defaultInterfaceOf(const UserControlState& s) {

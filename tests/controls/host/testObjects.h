@@ -52,35 +52,10 @@ private:
     void* handle_ = nullptr;
 };
 
-// A small reference-counted base for the tests' own objects.
-template <class... Interfaces> class TestObject : public Interfaces... {
-public:
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override {
-        std::uint32_t left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    std::uint32_t refs = 0;
-
-protected:
-    virtual ~TestObject() = default;
-};
-
 // Records each event as "Name" or "Name(arg, arg)"; `onEvent` runs inside the raising call.
-class RecordingSink final : public TestObject<IDispatch> {
+class RecordingSink final : public ComObject<IDispatch> {
 public:
     explicit RecordingSink(const InterfaceDesc* events) : events_(events) {}
-    HRESULT QueryInterface(const Guid& iid, void** object) override {
-        if (iid == IUnknown::iid || iid == IDispatch::iid) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
     HRESULT GetIDOfName(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
     HRESULT Invoke(DISPID id, std::uint16_t flags, std::span<Variant> args, Variant*) override {
         EXPECT_EQ(flags, DISPATCH_METHOD);
