@@ -45,3 +45,12 @@ std::string resultName(HRESULT hr) {
     std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
     return buffer;
 }
+
+HRESULT invokeByName(IDispatch& object, std::string_view name, std::uint16_t flags,
+                     std::span<Variant> args, Variant* result) {
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = object.GetIDOfName(name, id);
+    if (FAILED(hr))
+        return hr;
+    return object.Invoke(id, flags, args, result);
+}

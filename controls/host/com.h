@@ -201,6 +201,11 @@ public:
     virtual const InterfaceDesc* GetTypeInfo() = 0;
 };
 
+// Calls a member by its name: GetIDOfName, then Invoke with `flags`; the first failure is the
+// result.
+HRESULT invokeByName(IDispatch& object, std::string_view name, std::uint16_t flags,
+                     std::span<Variant> args, Variant* result);
+
 // A dual interface: its members are also callable directly by their slot, numbered from 1 after
 // the slots of IDispatch, in the order the type library lists them.
 class IDualDispatch : public IDispatch {

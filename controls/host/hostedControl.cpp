@@ -349,35 +349,21 @@ ComPtr<IDispatch> HostedControl::extender() const {
 }
 
 HRESULT HostedControl::get(std::string_view name, Variant& value) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object_->GetIDOfName(name, id);
-    if (SUCCEEDED(hr))
-        hr = object_->Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
-    return hr;
+    return invokeByName(*object_, name, DISPATCH_PROPERTYGET, {}, &value);
 }
 
 HRESULT HostedControl::put(std::string_view name, Variant value) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object_->GetIDOfName(name, id);
-    if (SUCCEEDED(hr))
-        hr = object_->Invoke(id, DISPATCH_PROPERTYPUT, std::span<Variant>(&value, 1), nullptr);
-    return hr;
+    return invokeByName(*object_, name, DISPATCH_PROPERTYPUT, std::span<Variant>(&value, 1),
+                        nullptr);
 }
 
 HRESULT HostedControl::putref(std::string_view name, Variant value) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object_->GetIDOfName(name, id);
-    if (SUCCEEDED(hr))
-        hr = object_->Invoke(id, DISPATCH_PROPERTYPUTREF, std::span<Variant>(&value, 1), nullptr);
-    return hr;
+    return invokeByName(*object_, name, DISPATCH_PROPERTYPUTREF, std::span<Variant>(&value, 1),
+                        nullptr);
 }
 
 HRESULT HostedControl::call(std::string_view name, std::span<Variant> args, Variant* result) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object_->GetIDOfName(name, id);
-    if (SUCCEEDED(hr))
-        hr = object_->Invoke(id, DISPATCH_METHOD, args, result);
-    return hr;
+    return invokeByName(*object_, name, DISPATCH_METHOD, args, result);
 }
 
 void HostedControl::Move(float left, float top, float width, float height) {

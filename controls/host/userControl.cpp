@@ -266,23 +266,16 @@ HRESULT UserControl::getExtenderProperty(std::string_view name, Variant& value) 
     ComPtr<IDispatch> extender = Extender();
     if (!extender)
         return E_NOINTERFACE;
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = extender->GetIDOfName(name, id);
-    if (FAILED(hr))
-        return hr;
-    return extender->Invoke(id, DISPATCH_PROPERTYGET, {}, &value);
+    return invokeByName(*extender, name, DISPATCH_PROPERTYGET, {}, &value);
 }
 
 HRESULT UserControl::setExtenderProperty(std::string_view name, const Variant& value) {
     ComPtr<IDispatch> extender = Extender();
     if (!extender)
         return E_NOINTERFACE;
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = extender->GetIDOfName(name, id);
-    if (FAILED(hr))
-        return hr;
     Variant arg = value;
-    return extender->Invoke(id, DISPATCH_PROPERTYPUT, std::span<Variant>(&arg, 1), nullptr);
+    return invokeByName(*extender, name, DISPATCH_PROPERTYPUT, std::span<Variant>(&arg, 1),
+                        nullptr);
 }
 
 // --- the surface ---------------------------------------------------------------------------------

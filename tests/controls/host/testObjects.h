@@ -84,11 +84,8 @@ private:
 };
 
 inline Variant getProperty(IDispatch& object, std::string_view name, HRESULT* hrOut = nullptr) {
-    DISPID id = DISPID_UNKNOWN;
     Variant result;
-    HRESULT hr = object.GetIDOfName(name, id);
-    if (SUCCEEDED(hr))
-        hr = object.Invoke(id, DISPATCH_PROPERTYGET, {}, &result);
+    HRESULT hr = invokeByName(object, name, DISPATCH_PROPERTYGET, {}, &result);
     if (hrOut)
         *hrOut = hr;
     else
@@ -98,11 +95,7 @@ inline Variant getProperty(IDispatch& object, std::string_view name, HRESULT* hr
 
 inline HRESULT putProperty(IDispatch& object, std::string_view name, Variant value,
                            std::uint16_t flags = DISPATCH_PROPERTYPUT) {
-    DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = object.GetIDOfName(name, id);
-    if (FAILED(hr))
-        return hr;
-    return object.Invoke(id, flags, std::span<Variant>(&value, 1), nullptr);
+    return invokeByName(object, name, flags, std::span<Variant>(&value, 1), nullptr);
 }
 
 inline std::string textOf(const Variant& v) {
