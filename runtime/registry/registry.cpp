@@ -621,84 +621,75 @@ LONG deleteTree(Registry& r, HKEY key, const char* subKey) {
     });
 }
 
+// One row of an enumeration of an open key, for `read` to copy out: `sql` takes the key's id as
+// ?1 and the row's index as ?2. The key must allow `needed`. Past the last row, and in a hive
+// not created yet, ERROR_NO_MORE_ITEMS.
+template <class Read>
+LONG enumerationRow(HKEY key, REGSAM needed, DWORD index, const char* sql, Read&& read) {
+    Registry& r = registry();
+    Lock lock(r.mutex);
+    OpenKey k{};
+    if (!resolve(r, key, k))
+        return ERROR_INVALID_HANDLE;
+    if (!(k.access & needed))
+        return ERROR_ACCESS_DENIED;
+    LONG opened = openForReading(r);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return ERROR_NO_MORE_ITEMS;
+    if (opened != ERROR_SUCCESS)
+        return opened;
+    readSnapshot(r, false);
+    LONG result = ERROR_SUCCESS;
+    sqlite3_stmt* s = r.hive.prepare(sql, &result);
+    if (!s)
+        return result;
+    hive::Statement q(s);
+    q.bind(1, k.id);
+    q.bind(2, static_cast<std::int64_t>(index));
+    int rc = q.step();
+    if (rc == SQLITE_DONE)
+        return ERROR_NO_MORE_ITEMS;
+    if (rc != SQLITE_ROW)
+        return statementFailed(rc, false);
+    return read(q);
+}
+
 } // namespace
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved,
                    char* keyClass, DWORD* classSize) {
     if (reserved || !name || !nameSize || (keyClass && !classSize))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    Lock lock(r.mutex);
-    OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    LONG opened = openForReading(r);
-    if (opened == ERROR_FILE_NOT_FOUND)
-        return ERROR_NO_MORE_ITEMS;
-    if (opened != ERROR_SUCCESS)
-        return opened;
-    readSnapshot(r, false);
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare(
-        "SELECT name, class FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, k.id);
-    q.bind(2, static_cast<std::int64_t>(index));
-    int rc = q.step();
-    if (rc == SQLITE_DONE)
-        return ERROR_NO_MORE_ITEMS;
-    if (rc != SQLITE_ROW)
-        return statementFailed(rc, false);
-    LONG copied = copyName(q.text(0), name, nameSize);
-    if (keyClass) {
-        LONG classCopied = copyName(q.text(1), keyClass, classSize);
-        if (copied == ERROR_SUCCESS)
-            copied = classCopied;
-    } else if (classSize) {
-        *classSize = static_cast<DWORD>(q.text(1).size());
-    }
-    return copied;
+    return enumerationRow(
+        key, KEY_ENUMERATE_SUB_KEYS, index,
+        "SELECT name, class FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2",
+        [&](hive::Statement& q) {
+            LONG copied = copyName(q.text(0), name, nameSize);
+            if (keyClass) {
+                LONG classCopied = copyName(q.text(1), keyClass, classSize);
+                if (copied == ERROR_SUCCESS)
+                    copied = classCopied;
+            } else if (classSize) {
+                *classSize = static_cast<DWORD>(q.text(1).size());
+            }
+            return copied;
+        });
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* reserved,
                    DWORD* type, std::uint8_t* data, DWORD* dataSize) {
     if (reserved || !valueName || !valueNameSize || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    Lock lock(r.mutex);
-    OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG opened = openForReading(r);
-    if (opened == ERROR_FILE_NOT_FOUND)
-        return ERROR_NO_MORE_ITEMS;
-    if (opened != ERROR_SUCCESS)
-        return opened;
-    readSnapshot(r, false);
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare(
-        "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, k.id);
-    q.bind(2, static_cast<std::int64_t>(index));
-    int rc = q.step();
-    if (rc == SQLITE_DONE)
-        return ERROR_NO_MORE_ITEMS;
-    if (rc != SQLITE_ROW)
-        return statementFailed(rc, false);
-    LONG copied = copyName(q.text(0), valueName, valueNameSize);
-    if (type)
-        *type = static_cast<DWORD>(q.integer(1));
-    LONG dataCopied = copyData(q.blob(2), data, dataSize);
-    return copied == ERROR_SUCCESS ? dataCopied : copied;
+    return enumerationRow(
+        key, KEY_QUERY_VALUE, index,
+        "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
+        [&](hive::Statement& q) {
+            LONG copied = copyName(q.text(0), valueName, valueNameSize);
+            if (type)
+                *type = static_cast<DWORD>(q.integer(1));
+            LONG dataCopied = copyData(q.blob(2), data, dataSize);
+            return copied == ERROR_SUCCESS ? dataCopied : copied;
+        });
 }
 
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* keyClass,
