@@ -4,6 +4,8 @@
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case hexadecimal on output, either case on
 // input).
 
+#include "runtime/core/text.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,20 +39,11 @@ template <> struct std::hash<Guid> { std::size_t operator()(const Guid& g) const
 // ----------------------------------------------------------------------------
 
 namespace guid_detail {
-constexpr int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 constexpr bool readHex(std::string_view text, std::size_t at, std::size_t digits,
                        std::uint64_t& out) {
     out = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        int d = hexDigit(text[at + i]);
+        int d = hexDigitValue(text[at + i]);
         if (d < 0)
             return false;
         out = out * 16 + static_cast<std::uint64_t>(d);

@@ -33,3 +33,13 @@ std::string trimBlanks(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
     return std::string(text.substr(begin, end - begin + 1));
 }
+
+bool equalAsciiNoCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}

@@ -1,11 +1,12 @@
 #include "runtime/forms/json.h"
 
+#include "runtime/core/text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cctype>
 
 namespace forms {
 
@@ -63,16 +64,6 @@ QJsonValue toQt(const JsonValue& v) {
     return QJsonValue();
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool JsonValue::toBool(bool fallback) const {
@@ -116,7 +107,7 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 
 const JsonValue* JsonValue::findNoCase(std::string_view key) const {
     for (const auto& [k, v] : object())
-        if (sameNoCase(k, key))
+        if (equalAsciiNoCase(k, key))
             return &v;
     return nullptr;
 }

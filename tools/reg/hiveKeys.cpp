@@ -1,6 +1,7 @@
 #include "tools/reg/hiveKeys.h"
 
-#include <cctype>
+#include "runtime/core/text.h"
+
 #include <cstring>
 
 namespace {
@@ -17,16 +18,6 @@ const Root roots[] = {
     {"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
 };
 
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::optional<KeyName> parseKeyName(std::string_view text) {
@@ -36,7 +27,7 @@ std::optional<KeyName> parseKeyName(std::string_view text) {
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     for (const Root& r : roots)
-        if (sameWithoutCase(rootText, r.shortName) || sameWithoutCase(rootText, r.longName))
+        if (equalAsciiNoCase(rootText, r.shortName) || equalAsciiNoCase(rootText, r.longName))
             return KeyName{r.key, std::string(path)};
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include "tools/reg/codepage.h"
 
+#include "runtime/core/text.h"
+
 #include <cstdio>
 
 namespace {
@@ -181,16 +183,6 @@ std::string readQuoted(std::string_view& s, int line) {
     throw Fault(line, "a quoted string is not closed");
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string readHexList(std::string_view s, int line) {
     std::string bytes;
     s = trim(s);
@@ -203,12 +195,12 @@ std::string readHexList(std::string_view s, int line) {
             begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin));
         if (item.empty() && comma == std::string_view::npos && !bytes.empty())
             return bytes; // a trailing comma
-        if (item.size() < 1 || item.size() > 2 || hexDigit(item[0]) < 0 ||
-            (item.size() == 2 && hexDigit(item[1]) < 0))
+        if (item.size() < 1 || item.size() > 2 || hexDigitValue(item[0]) < 0 ||
+            (item.size() == 2 && hexDigitValue(item[1]) < 0))
             throw Fault(line, "\"" + std::string(item) + "\" is not a hexadecimal byte");
-        int value = hexDigit(item[0]);
+        int value = hexDigitValue(item[0]);
         if (item.size() == 2)
-            value = value * 16 + hexDigit(item[1]);
+            value = value * 16 + hexDigitValue(item[1]);
         bytes += static_cast<char>(value);
         if (comma == std::string_view::npos)
             return bytes;
@@ -234,9 +226,9 @@ Value readValueData(std::string name, std::string_view data, bool version5,
             throw Fault(line, "dword: needs one to eight hexadecimal digits");
         std::uint32_t n = 0;
         for (char c : digits) {
-            if (hexDigit(c) < 0)
+            if (hexDigitValue(c) < 0)
                 throw Fault(line, "dword: needs one to eight hexadecimal digits");
-            n = n * 16 + static_cast<std::uint32_t>(hexDigit(c));
+            n = n * 16 + static_cast<std::uint32_t>(hexDigitValue(c));
         }
         v.type = REG_DWORD;
         for (int i = 0; i < 4; ++i)
@@ -256,9 +248,9 @@ Value readValueData(std::string name, std::string_view data, bool version5,
             throw Fault(line, "hex(N): needs the type N in hexadecimal");
         DWORD type = 0;
         for (char c : typeDigits) {
-            if (hexDigit(c) < 0)
+            if (hexDigitValue(c) < 0)
                 throw Fault(line, "hex(N): needs the type N in hexadecimal");
-            type = type * 16 + static_cast<DWORD>(hexDigit(c));
+            type = type * 16 + static_cast<DWORD>(hexDigitValue(c));
         }
         v.type = type;
         v.data = readHexList(data.substr(close + 2), line);

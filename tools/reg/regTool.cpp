@@ -4,6 +4,8 @@
 #include "tools/reg/hiveKeys.h"
 #include "tools/reg/regFile.h"
 
+#include "runtime/core/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -319,11 +321,8 @@ std::uint64_t numberData(const std::string& text, std::uint64_t max) {
         fail("Invalid data: \"" + text + "\" is not a number.");
     std::uint64_t n = 0;
     for (char c : digits) {
-        int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                : base == 16 && std::isxdigit(static_cast<unsigned char>(c))
-                    ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                    : -1;
-        if (d < 0)
+        int d = hexDigitValue(c);
+        if (d < 0 || d >= base)
             fail("Invalid data: \"" + text + "\" is not a number.");
         if (n > (max - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
             fail("Invalid data: \"" + text + "\" is too large for the type.");
@@ -346,10 +345,11 @@ std::string hexData(const std::string& text) {
         fail("Invalid data: hexadecimal data needs two digits a byte.");
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+        int high = hexDigitValue(text[i]);
+        int low = hexDigitValue(text[i + 1]);
+        if (high < 0 || low < 0)
             fail("Invalid data: \"" + text + "\" is not hexadecimal.");
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+        bytes += static_cast<char>(high * 16 + low);
     }
     return bytes;
 }
