@@ -242,16 +242,26 @@ bool confirm(std::istream& in, std::ostream& out, const std::string& question) {
 
 // ------------------------------------------------------------------------------------------------
 
-void queryKey(std::ostream& out, const KeyName& key, bool recurse) {
+// The values of a key and the names of its subkeys, read in full; a failure ends the command.
+struct KeyContents {
+    std::vector<Value> values;
+    std::vector<std::string> subKeys;
+};
+
+KeyContents contentsOf(const KeyName& key) {
     OpenKey open;
     if (LONG r = openKey(key, KEY_READ, open); r != ERROR_SUCCESS)
         failWith(r);
-    std::vector<Value> values;
-    std::vector<std::string> subKeys;
-    if (LONG r = valuesOf(open.get(), values); r != ERROR_SUCCESS)
+    KeyContents contents;
+    if (LONG r = valuesOf(open.get(), contents.values); r != ERROR_SUCCESS)
         failWith(r);
-    if (LONG r = subKeysOf(open.get(), subKeys); r != ERROR_SUCCESS)
+    if (LONG r = subKeysOf(open.get(), contents.subKeys); r != ERROR_SUCCESS)
         failWith(r);
+    return contents;
+}
+
+void queryKey(std::ostream& out, const KeyName& key, bool recurse) {
+    auto [values, subKeys] = contentsOf(key);
     out << "\n" << displayName(key) << "\n";
     for (const Value& v : values)
         printValue(out, v);
@@ -487,15 +497,7 @@ void remove(const CommandLine& line, std::istream& in, std::ostream& out) {
 }
 
 void exportKey(RegFileWriter& file, const KeyName& key) {
-    OpenKey open;
-    if (LONG r = openKey(key, KEY_READ, open); r != ERROR_SUCCESS)
-        failWith(r);
-    std::vector<Value> values;
-    std::vector<std::string> subKeys;
-    if (LONG r = valuesOf(open.get(), values); r != ERROR_SUCCESS)
-        failWith(r);
-    if (LONG r = subKeysOf(open.get(), subKeys); r != ERROR_SUCCESS)
-        failWith(r);
+    auto [values, subKeys] = contentsOf(key);
     file.key(key);
     for (const Value& v : values)
         file.value(v);
