@@ -3,15 +3,13 @@
 // Flat buttons hosted on a real window: libtavisk registered into a hive of the test's own,
 // created by ProgID through the host layer, pointer events injected in twips.
 
-#include "tests/support/tempHive.h"
+#include "tests/support/hostWindow.h"
 
 #include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
 #include "controls/host/propertyBag.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/testing.h"
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -32,37 +30,17 @@ struct FacePictures {
     }
 };
 
-class BareWindow : public forms::Form {
-public:
-    BareWindow() { move(0, 0, 9000, 6000); }
-};
-
-class ButtonTest : public TempHive {
+class ButtonTest : public HostWindowTest {
 protected:
+    ButtonTest() : HostWindowTest(QUELMORA_TAVISK_PATH) {}
     void SetUp() override {
-        TempHive::SetUp();
-        library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_TRUE(library_) << dlerror();
-        auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"));
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
-        forms::interceptEnd([] {});
-        form = &forms::loadForm<BareWindow>();
-        form->show();
+        HostWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         forms::inject::runEventsFor(20); // the window settles before the pointer comes
         // The pointer starts away from where the tests place buttons: a move to where the pointer
         // already is reaches nobody.
-        forms::inject::mouseMove(*form, 8000, 5500);
-    }
-    void TearDown() override {
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
-        if (library_)
-            dlclose(library_);
-        TempHive::TearDown();
+        forms::inject::mouseMove(*window, 8000, 5500);
     }
 
     // A button loaded from `bag` (ReadProperties), or a new one (InitProperties) when it is
@@ -71,8 +49,8 @@ protected:
                          const HostOptions& options = {}) {
         HRESULT hr = S_OK;
         std::string message;
-        auto made = HostedControl::create(*form, "butTest", "Tavisk.FButton", bag, 300, 300, width,
-                                          height, options, &hr, &message);
+        auto made = HostedControl::create(*window, "butTest", "Tavisk.FButton", bag, 300, 300,
+                                          width, height, options, &hr, &message);
         EXPECT_TRUE(made) << std::hex << hr << " " << message;
         if (!made)
             throw std::runtime_error("no button");
@@ -83,7 +61,7 @@ protected:
             changed.push_back(std::string(key));
         };
         HostedControl& button = *made;
-        form->addControl(std::move(made));
+        window->addControl(std::move(made));
         return button;
     }
 
@@ -131,10 +109,6 @@ protected:
         return *part;
     }
 
-    forms::Form* form = nullptr;
     std::vector<std::string> events;
     std::vector<std::string> changed;
-
-private:
-    void* library_ = nullptr;
 };

@@ -137,12 +137,12 @@ TEST_F(FButtonPointer, AClickHandlerThatUnloadsTheWindowReturnsSafely) {
     hover();
     bool unloaded = false;
     button->bindEvent("Click", std::function<void()>([&] {
-                          form->unload();
+                          window->unload();
                           unloaded = true;
                       }));
     inject::click(*button, 750, 180);
     EXPECT_TRUE(unloaded);
-    EXPECT_FALSE(form->isLoaded());
+    EXPECT_FALSE(window->isLoaded());
     inject::runEventsFor(20); // the window and the button go now (ASan watches)
     EXPECT_TRUE(forms::loadedForms().empty());
 }

@@ -130,7 +130,7 @@ TEST_F(FButtonToolTip, AButtonHiddenAndShownAgainStillShowsItsTip) {
     EXPECT_EQ(t.text, "Рекорды");
     EXPECT_EQ(t.rect, (forms::PixelRect{0, 0, 100, 25}));
 
-    inject::mouseMove(*form, 8000, 5500);
+    inject::mouseMove(*window, 8000, 5500);
     inject::mouseMove(button, 300, 150);
     inject::mouseMove(button, 315, 150);
     inject::runEventsFor(1200);

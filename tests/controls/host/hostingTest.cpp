@@ -1,7 +1,7 @@
 // The host side: controls of the test library placed on windows, with their site, extender, events
 // and bags, and window descriptions that name them by ProgID.
 #include "tests/controls/host/testObjects.h"
-#include "tests/support/tempHive.h"
+#include "tests/support/hostWindow.h"
 
 #include "controls/host/hosting.h"
 #include "runtime/forms/testing.h"
@@ -10,32 +10,13 @@
 
 namespace {
 
-class BareForm : public forms::Form {
-public:
-    BareForm() { move(0, 0, 9000, 6000); }
-};
-
-class Hosting : public TempHive {
+class Hosting : public HostWindowTest {
 protected:
-    void SetUp() override {
-        TempHive::SetUp();
-        forms::interceptEnd([] {});
-        auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(library.symbol("DllRegisterServer"));
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
-        window = &forms::loadForm<BareForm>();
-        window->show();
-    }
+    Hosting() : HostWindowTest(QUELMORA_TESTCONTROL_PATH) {}
     void TearDown() override {
         hosted.reset();
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
+        HostWindowTest::TearDown();
         forms::setProgIdControlFactory({});
-        forms::interceptEnd({});
-        freeUnusedLibraries();
-        TempHive::TearDown();
     }
 
     // Places the test control, recording events and notifications.
@@ -65,8 +46,6 @@ protected:
         return textOf(v);
     }
 
-    TestLibrary library;
-    forms::Form* window = nullptr;
     std::unique_ptr<HostedControl> hosted;
     std::vector<std::string> journal;
 };
@@ -331,7 +310,7 @@ TEST_F(Hosting, AWindowDescriptionCreatesItsControlsByProgIdWithTheirBags) {
 
     // Unregistered, the class is gone for the next window.
     auto unregisterServer =
-        reinterpret_cast<DllUnregisterServerFunction>(library.symbol("DllUnregisterServer"));
+        reinterpret_cast<DllUnregisterServerFunction>(symbol("DllUnregisterServer"));
     ASSERT_EQ(unregisterServer(), S_OK);
     testing::internal::CaptureStderr();
     frmHost& again = forms::loadForm<frmHost>(folder_.file("frmHost.json"));

@@ -189,7 +189,7 @@ TEST_F(ScrollBarIdentity, RegistrationWritesTheClassAndItsToolboxImage) {
     EXPECT_EQ(le(bmp, 28, 2), 4u);  // bits per pixel: 16 colours
 
     auto unregisterServer =
-        reinterpret_cast<DllUnregisterServerFunction>(dlsym(pelorin, "DllUnregisterServer"));
+        reinterpret_cast<DllUnregisterServerFunction>(symbol("DllUnregisterServer"));
     ASSERT_TRUE(unregisterServer);
     ASSERT_EQ(unregisterServer(), S_OK);
     EXPECT_EQ(CLSIDFromProgID(progId, registered), CO_E_CLASSSTRING);

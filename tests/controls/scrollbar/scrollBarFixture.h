@@ -4,7 +4,7 @@
 // gsbScrollBar created by its ProgID on a window, every event and property-changed notification
 // recorded in the order they happen.
 
-#include "tests/support/tempHive.h"
+#include "tests/support/hostWindow.h"
 
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
@@ -12,8 +12,6 @@
 #include "runtime/forms/testing.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <functional>
 #include <memory>
@@ -58,35 +56,12 @@ inline PropertyBag bagFromJson(const char* json) {
     return bag;
 }
 
-class Window : public forms::Form {
-public:
-    Window() { move(0, 0, 9000, 6000); }
-};
-
-class ScrollBar : public TempHive {
+class ScrollBar : public HostWindowTest {
 protected:
-    void SetUp() override {
-        TempHive::SetUp();
-        forms::interceptEnd([] {});
-        pelorin = dlopen(QUELMORA_PELORIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_TRUE(pelorin) << dlerror();
-        auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(dlsym(pelorin, "DllRegisterServer"));
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
-        window = &forms::loadForm<Window>();
-        window->show();
-    }
+    ScrollBar() : HostWindowTest(QUELMORA_PELORIN_PATH) {}
     void TearDown() override {
         hosted.reset();
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
-        if (pelorin)
-            dlclose(pelorin);
-        freeUnusedLibraries();
-        TempHive::TearDown();
+        HostWindowTest::TearDown();
     }
 
     // Places a bar: a new instance without a bag, a loaded one with it. A width or height of 0
@@ -152,13 +127,11 @@ protected:
 
     std::vector<std::string> takeJournal() { return std::exchange(journal, {}); }
 
-    forms::Form* window = nullptr;
     std::unique_ptr<HostedControl> hosted;
     std::vector<std::string> journal;
     std::vector<std::string> firstCalls;               // what the journal had when place() returned
     std::function<void(const std::string&)> onEvent;   // runs inside the raising call
     std::function<void(const std::string&)> onChanged; // runs inside the notification
-    void* pelorin = nullptr;                           // the library, opened by the test
 };
 
 using Lines = std::vector<std::string>;
