@@ -197,6 +197,21 @@ LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& p
     return ERROR_SUCCESS;
 }
 
+// The key a path stands below, named by its handle, and the parts of the path.
+LONG startFrom(Registry& r, HKEY key, const char* subKey, OpenKey& from,
+               std::vector<std::string_view>& parts) {
+    if (!resolve(r, key, from))
+        return ERROR_INVALID_HANDLE;
+    return splitPath(subKey, parts);
+}
+
+// The key the parts name below `from`, without making any; ERROR_FILE_NOT_FOUND if one is missing.
+LONG findKey(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts,
+             std::int64_t& id) {
+    bool created = false;
+    return walk(r, from, parts, false, {}, id, created);
+}
+
 // Opens the hive for a read. A hive that does not exist yet holds only the empty roots.
 LONG openForReading(Registry& r) {
     return r.hive.open(false);
@@ -318,11 +333,9 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     Registry& r = registry();
     Lock lock(r.mutex);
     OpenKey from{};
-    if (!resolve(r, key, from))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG split = splitPath(subKey, parts); split != ERROR_SUCCESS)
-        return split;
+    if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
+        return started;
     LONG opened = openForReading(r);
     if (opened == ERROR_FILE_NOT_FOUND && parts.empty() && isRoot(key)) {
         *result = newHandle(r, from.id, access);
@@ -332,8 +345,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
         return opened;
     readSnapshot(r, true);
     std::int64_t id = 0;
-    bool created = false;
-    LONG found = walk(r, from.id, parts, false, {}, id, created);
+    LONG found = findKey(r, from.id, parts, id);
     if (found == ERROR_SUCCESS && parts.empty() && !isRoot(key))
         found = keyExists(r, id);
     if (found != ERROR_SUCCESS) {
@@ -354,11 +366,9 @@ LONG createKey(Registry& r, HKEY key, const char* subKey, DWORD reserved, const 
     if (reserved != 0 || options != REG_OPTION_NON_VOLATILE)
         return ERROR_INVALID_PARAMETER;
     OpenKey from{};
-    if (!resolve(r, key, from))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG split = splitPath(subKey, parts); split != ERROR_SUCCESS)
-        return split;
+    if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
+        return started;
 
     // Most calls find the key there already: look first, and write only when something is missing.
     std::int64_t id = 0;
@@ -566,19 +576,16 @@ namespace {
 
 LONG deleteKey(Registry& r, HKEY key, const char* subKey) {
     OpenKey from{};
-    if (!resolve(r, key, from))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG split = splitPath(subKey, parts); split != ERROR_SUCCESS)
-        return split;
+    if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
+        return started;
     if (parts.empty())
         return ERROR_INVALID_PARAMETER;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     return change(r, [&] {
         std::int64_t id = 0;
-        bool created = false;
-        if (LONG found = walk(r, from.id, parts, false, {}, id, created); found != ERROR_SUCCESS)
+        if (LONG found = findKey(r, from.id, parts, id); found != ERROR_SUCCESS)
             return found;
         bool any = false;
         if (LONG checked = hasSubKeys(r, id, any); checked != ERROR_SUCCESS)
@@ -595,11 +602,9 @@ namespace {
 
 LONG deleteTree(Registry& r, HKEY key, const char* subKey) {
     OpenKey from{};
-    if (!resolve(r, key, from))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string_view> parts;
-    if (LONG split = splitPath(subKey, parts); split != ERROR_SUCCESS)
-        return split;
+    if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
+        return started;
     REGSAM needed = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
     if (parts.empty())
         needed |= KEY_SET_VALUE;
@@ -612,8 +617,7 @@ LONG deleteTree(Registry& r, HKEY key, const char* subKey) {
         return opened;
     return change(r, [&] {
         std::int64_t id = 0;
-        bool created = false;
-        if (LONG found = walk(r, from.id, parts, false, {}, id, created); found != ERROR_SUCCESS)
+        if (LONG found = findKey(r, from.id, parts, id); found != ERROR_SUCCESS)
             return found;
         if (LONG below = deleteBelow(r, id, parts.empty()); below != ERROR_SUCCESS)
             return below;
