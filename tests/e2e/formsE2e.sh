@@ -66,12 +66,15 @@ wait_for 30 grep -q '^board 1 450 300' "$XS_DIR/out" || fail "board press not re
 xdotool mousemove $((x + 280)) $((y + 100))
 sleep 0.2
 xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
+# The rest of the way only once the program has handed the move to the window manager: on a busy
+# machine it may see the press late, and moves made before that would be lost.
+xdotool mousemove $((x + 290)) $((y + 105))
+wait_for 30 grep -q '^drag' "$XS_DIR/out" || fail "the label's move did not start a drag"
+for step in 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((x + 280 + step * 10)) $((y + 100 + step * 5))
     sleep 0.05
 done
 xdotool mouseup 1
-wait_for 30 grep -q '^drag' "$XS_DIR/out" || fail "the label's move did not start a drag"
 moved() { read -r nx ny _ _ <<<"$(geometry "$wid")"; [ "$nx" != "$x" ]; }
 wait_for 30 moved || fail "the window did not move"
 read -r nx ny _ _ <<<"$(geometry "$wid")"

@@ -35,9 +35,10 @@ start_xsession() {
     exit 1
 }
 
-# Waits until a command succeeds, for at most N tenths of a second.
+# Waits until a command succeeds, for at most N tenths of a second, times E2E_PATIENCE (default 4)
+# so that a loaded machine gets more time; a wait that succeeds early costs nothing.
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * ${E2E_PATIENCE:-4}))
     shift
     for _ in $(seq "$tries"); do
         "$@" >/dev/null 2>&1 && return 0
