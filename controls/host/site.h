@@ -11,7 +11,7 @@ public:
     static constexpr Guid iid = "{29DE6D02-1847-48AD-988E-3A343A28E240}"_guid;
 
     // A persisted property changed: the host's saved state of the control is stale. `bagKey` is
-    // the property-bag key of that property.
+    // the property-bag key of that property, or its name where the control's rules say so.
     virtual void OnPropertyChanged(std::string_view bagKey) = 0;
 
     // The ambient user-mode flag: true while a host runs, false in a design tool. A host may be

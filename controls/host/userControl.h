@@ -121,9 +121,9 @@ public:
     std::vector<forms::PictureBox*> parts() const;
     forms::PictureBox* findPart(std::string_view name) const;
 
-    // --- the site
-    // --------------------------------------------------------------------------------- Tells the
-    // host that the persisted property with this bag key changed.
+    // --- the site ---------------------------------------------------------------------------
+    // Tells the host that a persisted property changed. The name is the property's bag key, except
+    // where a control's own rules name the property instead (the flat button's ButtonsVisible).
     void PropertyChanged(std::string_view bagKey);
     // The ambient user-mode flag; fails when there is no site or the host cannot tell.
     HRESULT AmbientUserMode(bool& userMode) const;
