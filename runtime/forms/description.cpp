@@ -109,6 +109,16 @@ void applyCommon(const Reader& r, const JsonValue& entry, Control& c) {
         c.setEnabled(r.boolean(*v, "enabled"));
 }
 
+// The colour and font settings that picture boxes, labels and text boxes share.
+template <class Drawn> void applyColorsAndFont(const Reader& r, const JsonValue& entry, Drawn& c) {
+    if (auto* v = entry.find("backColor"))
+        c.setBackColor(r.color(*v, "backColor"));
+    if (auto* v = entry.find("foreColor"))
+        c.setForeColor(r.color(*v, "foreColor"));
+    if (auto* v = entry.find("font"))
+        c.setFont(r.font(*v, c.font()));
+}
+
 void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list, const Reader& r);
 
 std::unique_ptr<Control> makeControl(Form& form, FormPrivate& fd, Container& parent,
@@ -123,12 +133,7 @@ std::unique_ptr<Control> makeControl(Form& form, FormPrivate& fd, Container& par
         settingsOf({"backColor", "foreColor", "font", "picture", "autoSize", "controls"});
         auto box = std::make_unique<PictureBox>(parent, name);
         applyCommon(r, entry, *box);
-        if (auto* v = entry.find("backColor"))
-            box->setBackColor(r.color(*v, "backColor"));
-        if (auto* v = entry.find("foreColor"))
-            box->setForeColor(r.color(*v, "foreColor"));
-        if (auto* v = entry.find("font"))
-            box->setFont(r.font(*v, box->font()));
+        applyColorsAndFont(r, entry, *box);
         if (auto* v = entry.find("autoSize"))
             box->setAutoSize(r.boolean(*v, "autoSize"));
         if (auto* v = entry.find("picture"))
@@ -152,12 +157,7 @@ std::unique_ptr<Control> makeControl(Form& form, FormPrivate& fd, Container& par
             label->setAlignment(r.alignment(*v));
         if (auto* v = entry.find("transparent"))
             label->setTransparent(r.boolean(*v, "transparent"));
-        if (auto* v = entry.find("backColor"))
-            label->setBackColor(r.color(*v, "backColor"));
-        if (auto* v = entry.find("foreColor"))
-            label->setForeColor(r.color(*v, "foreColor"));
-        if (auto* v = entry.find("font"))
-            label->setFont(r.font(*v, label->font()));
+        applyColorsAndFont(r, entry, *label);
         return label;
     }
     if (kind == "Image") {
@@ -179,12 +179,7 @@ std::unique_ptr<Control> makeControl(Form& form, FormPrivate& fd, Container& par
             box->setMaxLength(int(r.number(*v, "maxLength")));
         if (auto* v = entry.find("text"))
             box->setText(r.text(*v, "text"));
-        if (auto* v = entry.find("backColor"))
-            box->setBackColor(r.color(*v, "backColor"));
-        if (auto* v = entry.find("foreColor"))
-            box->setForeColor(r.color(*v, "foreColor"));
-        if (auto* v = entry.find("font"))
-            box->setFont(r.font(*v, box->font()));
+        applyColorsAndFont(r, entry, *box);
         if (auto* v = entry.find("border"))
             box->setBorder(r.boolean(*v, "border"));
         return box;

@@ -2,6 +2,7 @@
 
 #include "game/gameState.h"
 #include "storage/modReg.h"
+#include "tests/support/failingDiskHive.h"
 #include "tests/support/faultyDisk.h"
 #include "tests/support/tempHive.h"
 
@@ -186,17 +187,7 @@ TEST(HighScoreDate, ShortDateBlankAndTimeWithSeconds) {
     EXPECT_EQ(entryDateText(std::mktime(&when), std::locale::classic()), "12/18/26 21:04:09");
 }
 
-class HighScoresOnAFailingDisk : public TempHive {
-protected:
-    void SetUp() override {
-        faultyDisk::install();
-        TempHive::SetUp();
-    }
-    void TearDown() override {
-        faultyDisk::failWritesAfter(0, SQLITE_OK);
-        TempHive::TearDown();
-    }
-};
+class HighScoresOnAFailingDisk : public FailingDiskHive {};
 
 TEST_F(HighScoresOnAFailingDisk, ACrashedEntryLeavesTheTableAsItWas) {
     for (int rank = 9; rank >= 0; --rank)

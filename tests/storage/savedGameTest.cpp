@@ -3,6 +3,7 @@
 #include "game/gameState.h"
 #include "game/rules.h"
 #include "storage/modReg.h"
+#include "tests/support/failingDiskHive.h"
 #include "tests/support/faultyDisk.h"
 #include "tests/support/tempHive.h"
 
@@ -208,17 +209,7 @@ TEST_F(SavedGame, LoadingWhenNothingWasSaved) {
     EXPECT_TRUE(gameRestored);
 }
 
-class SavedGameOnAFailingDisk : public TempHive {
-protected:
-    void SetUp() override {
-        faultyDisk::install();
-        TempHive::SetUp();
-    }
-    void TearDown() override {
-        faultyDisk::failWritesAfter(0, SQLITE_OK);
-        TempHive::TearDown();
-    }
-};
+class SavedGameOnAFailingDisk : public FailingDiskHive {};
 
 TEST_F(SavedGameOnAFailingDisk, AFailedSaveLeavesThePreviousRecordWhole) {
     dealLevel(0, 3, 1);

@@ -5,6 +5,7 @@
 #include "runtime/registry/registry.h"
 #include "tests/runtime/registry/hiveRecord.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/failingDiskHive.h"
 #include "tests/support/faultyDisk.h"
 #include "tests/support/tempHive.h"
 
@@ -204,18 +205,7 @@ TEST_F(HiveFaults, ADamagedHiveFailsWithoutCrashing) {
     }
 }
 
-class FaultyDisk : public TempHive {
-protected:
-    void SetUp() override {
-        faultyDisk::install();
-        TempHive::SetUp();
-    }
-    void TearDown() override {
-        faultyDisk::failWrites(SQLITE_OK);
-        faultyDisk::failReads(SQLITE_OK);
-        TempHive::TearDown();
-    }
-};
+class FaultyDisk : public FailingDiskHive {};
 
 TEST_F(FaultyDisk, AFullDiskKeepsWhatWasStored) {
     ASSERT_EQ(store("GameSaveA", "old A"), ERROR_SUCCESS);
