@@ -3,7 +3,7 @@
 #include "game/highScores.h"
 #include "game/rules.h"
 #include "storage/modReg.h"
-#include "storage/savedGame.h"
+#include "game/savedGame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "game/gameState.h"
 #include "game/rules.h"
-#include "storage/savedGame.h"
+#include "game/savedGame.h"
 
 #include <cstdint>
 #include <cstdlib>

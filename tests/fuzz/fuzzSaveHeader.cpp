@@ -1,5 +1,5 @@
 #include "game/gameState.h"
-#include "storage/savedGame.h"
+#include "game/savedGame.h"
 
 #include <cstdint>
 #include <cstdlib>

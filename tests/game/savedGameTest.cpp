@@ -1,4 +1,4 @@
-#include "storage/savedGame.h"
+#include "game/savedGame.h"
 
 #include "game/gameState.h"
 #include "game/rules.h"
