@@ -1,5 +1,6 @@
 #include "storage/modReg.h"
 
+#include "tests/support/hiveFile.h"
 #include "tests/support/tempHive.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,10 @@
 
 namespace {
 
-// Stores bytes as another tool might, with any type and any byte count.
+// Stores bytes as another tool might, with any type and any byte count: text without its NUL
+// too, which the registry calls themselves add, but which an older hive may hold.
 void storeRaw(const char* name, DWORD type, const std::string& bytes) {
-    HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExA(gameRoot, gameKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, name, 0, type,
-                             reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                             static_cast<DWORD>(bytes.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    storeExactBytes(gameRoot, gameKeyPath, name, type, bytes);
 }
 
 struct Stored {
