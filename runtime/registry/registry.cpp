@@ -297,6 +297,10 @@ template <class Body> LONG change(Registry& r, Body&& body) {
     return result;
 }
 
+bool isText(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
 LONG copyName(std::string_view name, char* buffer, DWORD* size) {
     if (!buffer || !size)
         return ERROR_INVALID_PARAMETER;
@@ -310,7 +314,11 @@ LONG copyName(std::string_view name, char* buffer, DWORD* size) {
     return ERROR_SUCCESS;
 }
 
-LONG copyData(std::string_view bytes, std::uint8_t* data, DWORD* size) {
+// Copies a value's bytes into `data` when they fit; *size tells their count either way. Text with
+// room to spare behind it gets a NUL there when it ends without one (an older hive or another
+// program may have stored it so), so that it never reads as unterminated text; the count told
+// stays that of the stored bytes.
+LONG copyData(DWORD type, std::string_view bytes, std::uint8_t* data, DWORD* size) {
     if (data) {
         if (bytes.size() > *size) {
             *size = static_cast<DWORD>(bytes.size());
@@ -318,6 +326,8 @@ LONG copyData(std::string_view bytes, std::uint8_t* data, DWORD* size) {
         }
         if (!bytes.empty())
             std::memcpy(data, bytes.data(), bytes.size());
+        if (isText(type) && bytes.size() < *size && (bytes.empty() || bytes.back() != '\0'))
+            data[bytes.size()] = 0;
     }
     if (size)
         *size = static_cast<DWORD>(bytes.size());
@@ -431,9 +441,10 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
                                                                   : ERROR_KEY_DELETED;
     if (rc != SQLITE_ROW)
         return statementFailed(rc, false);
+    DWORD stored = static_cast<DWORD>(q.integer(0));
     if (type)
-        *type = static_cast<DWORD>(q.integer(0));
-    return copyData(q.blob(1), data, size);
+        *type = stored;
+    return copyData(stored, q.blob(1), data, size);
 }
 
 namespace {
@@ -450,6 +461,18 @@ LONG setValue(Registry& r, HKEY key, const char* name, DWORD reserved, DWORD typ
         return ERROR_INVALID_HANDLE;
     if (!(k.access & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
+    // Text whose byte count leaves out its NUL is stored with one, so that every reader finds it
+    // terminated. No byte past the count is read: the caller's buffer may end there. Zero bytes
+    // are no text and stay none.
+    std::string terminated;
+    if (isText(type) && size > 0 && data[size - 1] != 0) {
+        if (size == INT_MAX)
+            return ERROR_INVALID_PARAMETER;
+        terminated.assign(reinterpret_cast<const char*>(data), size);
+        terminated.push_back('\0');
+        data = reinterpret_cast<const std::uint8_t*>(terminated.data());
+        ++size;
+    }
     return change(r, [&] {
         if (!isRoot(key))
             if (LONG exists = keyExists(r, k.id); exists != ERROR_SUCCESS)
@@ -691,7 +714,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize,
             LONG copied = copyName(q.text(0), valueName, valueNameSize);
             if (type)
                 *type = static_cast<DWORD>(q.integer(1));
-            LONG dataCopied = copyData(q.blob(2), data, dataSize);
+            LONG dataCopied = copyData(static_cast<DWORD>(q.integer(1)), q.blob(2), data, dataSize);
             return copied == ERROR_SUCCESS ? dataCopied : copied;
         });
 }

@@ -9,7 +9,8 @@
 // kept per user, as the platform does for legacy programs: the game never needs root.
 //
 // Key and value names match without regard to case and keep the case they were created with. Names
-// and texts are UTF-8, the "ANSI code page" of this system; the calls store bytes as given.
+// and texts are UTF-8, the "ANSI code page" of this system; the calls store bytes as given, except
+// that text given without its terminating NUL is stored with one.
 //
 // A second process may read and write the same hive at the same time. The calls are meant for one
 // thread of a process (the game's GUI thread, a tool's main thread).
@@ -99,12 +100,15 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* k
 
 // Type and bytes of a value; a null or empty name is the key's default value. Without a data buffer
 // *size receives the byte count; with one, a buffer smaller than the value gives ERROR_MORE_DATA
-// and the byte count in *size. reserved must be null.
+// and the byte count in *size. Text (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) that a hive holds without
+// its NUL gets one after it in the buffer when there is room; *size stays the stored count.
+// reserved must be null.
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, std::uint8_t* data,
                       DWORD* size);
 
-// Stores the value with the type and exactly the bytes given, replacing any earlier value of that
-// name (whose name keeps the case it was created with).
+// Stores the value with the type and the bytes given, replacing any earlier value of that name
+// (whose name keeps the case it was created with). Text whose last byte given is not a NUL is
+// stored with a NUL after it (no byte past `size` is read); other values keep exactly their bytes.
 LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
                     const std::uint8_t* data, DWORD size);
 

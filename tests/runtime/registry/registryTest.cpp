@@ -1,5 +1,6 @@
 #include "runtime/registry/registry.h"
 
+#include "tests/support/hiveFile.h"
 #include "tests/support/tempHive.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,14 @@ Queried query(HKEY key, const char* name) {
                                 reinterpret_cast<std::uint8_t*>(q.data.data()), &size);
     q.data.resize(size);
     return q;
+}
+
+// A text value as the game reads it: its bytes without the NUL that stored text ends in.
+Bytes textOf(HKEY key, const char* name) {
+    Bytes data = query(key, name).data;
+    if (!data.empty() && data.back() == '\0')
+        data.pop_back();
+    return data;
 }
 
 LONG set(HKEY key, const char* name, DWORD type, const Bytes& data) {
@@ -94,7 +103,6 @@ TEST_F(Registry, ValuesKeepTheirTypeAndExactBytes) {
     };
     const Case cases[] = {
         {"GameNam", REG_SZ, Bytes("NoName\0", 7)},
-        {"NoNul", REG_SZ, "NoName"},
         {"Empty", REG_SZ, ""},
         {"Cyrillic", REG_SZ, Bytes("Иван\0", 9)},
         {"GameLev", REG_DWORD, Bytes("\x02\x00\x00\x00", 4)},
@@ -322,7 +330,7 @@ TEST_F(Registry, DeletingValuesKeysAndTrees) {
     HKEY child = 0;
     EXPECT_EQ(RegCreateKeyExA(top, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
               ERROR_KEY_DELETED);
-    EXPECT_EQ(query(sibling, "").data, "Sibling");
+    EXPECT_EQ(textOf(sibling, ""), "Sibling");
     HKEY clsid = 0;
     ASSERT_EQ(open(HKEY_CLASSES_ROOT, "CLSID", KEY_READ, clsid), ERROR_SUCCESS);
     EXPECT_EQ(subKeys(clsid), std::vector<std::string>{"{B}"});
@@ -407,10 +415,10 @@ TEST_F(Registry, TransactionLandsWholeOrNotAtAll) {
     {
         RegTransaction abandoned;
         EXPECT_EQ(set(key, "GameSaveA", REG_SZ, "new A"), ERROR_SUCCESS);
-        EXPECT_EQ(query(key, "GameSaveA").data, "new A"); // the scope sees its own writes
+        EXPECT_EQ(textOf(key, "GameSaveA"), "new A"); // the scope sees its own writes
         RegCloseKey(create(HKEY_LOCAL_MACHINE, "Software\\Made\\In\\Scope"));
     }
-    EXPECT_EQ(query(key, "GameSaveA").data, "old A");
+    EXPECT_EQ(textOf(key, "GameSaveA"), "old A");
     HKEY made = 0;
     EXPECT_EQ(open(HKEY_LOCAL_MACHINE, "Software\\Made", KEY_READ, made), ERROR_FILE_NOT_FOUND);
 
@@ -425,8 +433,8 @@ TEST_F(Registry, TransactionLandsWholeOrNotAtAll) {
         EXPECT_EQ(failing.commit(), ERROR_ACCESS_DENIED);
         RegCloseKey(reader);
     }
-    EXPECT_EQ(query(key, "GameSaveA").data, "old A");
-    EXPECT_EQ(query(key, "GameSaveB").data, "old B");
+    EXPECT_EQ(textOf(key, "GameSaveA"), "old A");
+    EXPECT_EQ(textOf(key, "GameSaveB"), "old B");
 
     {
         RegTransaction outer;
@@ -448,8 +456,8 @@ TEST_F(Registry, TransactionLandsWholeOrNotAtAll) {
     regUseHive(hivePath());
     HKEY fresh = 0;
     ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, fresh), ERROR_SUCCESS);
-    EXPECT_EQ(query(fresh, "GameSaveA").data, "new A");
-    EXPECT_EQ(query(fresh, "GameSaveB").data, "new B");
+    EXPECT_EQ(textOf(fresh, "GameSaveA"), "new A");
+    EXPECT_EQ(textOf(fresh, "GameSaveB"), "new B");
     RegCloseKey(fresh);
 }
 
@@ -462,10 +470,103 @@ TEST_F(Registry, ATransactionOnAnEarlierHiveLeavesTheNewOneAlone) {
     EXPECT_EQ(set(other, "GameLev", REG_SZ, "2"), ERROR_SUCCESS);
     EXPECT_EQ(scope->commit(), ERROR_INVALID_HANDLE);
     scope.reset();
-    EXPECT_EQ(query(other, "GameLev").data, "2");
+    EXPECT_EQ(textOf(other, "GameLev"), "2");
     RegCloseKey(other);
     regUseHive(hivePath());
     EXPECT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, TextIsStoredWithItsNul) {
+    struct Case {
+        const char* name;
+        DWORD type;
+        Bytes given;
+        Bytes stored;
+    };
+    const Case cases[] = {
+        {"NoNul", REG_SZ, "NoName", Bytes("NoName\0", 7)}, // the count leaves the NUL out
+        {"WithNul", REG_SZ, Bytes("NoName\0", 7), Bytes("NoName\0", 7)},
+        {"InnerNul", REG_SZ, Bytes("ab\0cd", 5), Bytes("ab\0cd\0", 6)}, // only the end counts
+        {"Expand", REG_EXPAND_SZ, "%HOME%", Bytes("%HOME%\0", 7)},
+        {"Multi", REG_MULTI_SZ, Bytes("a\0b", 3), Bytes("a\0b\0", 4)},
+        {"MultiEnded", REG_MULTI_SZ, Bytes("a\0b\0\0", 5), Bytes("a\0b\0\0", 5)},
+        {"NoBytes", REG_SZ, "", ""}, // no text to end
+        {"Binary", REG_BINARY, "ab", "ab"},
+        {"None", REG_NONE, "ab", "ab"},
+        {"Dword", REG_DWORD, "\x01\x02\x03\x04", "\x01\x02\x03\x04"},
+    };
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    for (const Case& c : cases) {
+        // From a buffer that ends where the count does, so a look past it trips the sanitizer.
+        std::vector<std::uint8_t> exact(c.given.begin(), c.given.end());
+        EXPECT_EQ(
+            RegSetValueExA(key, c.name, 0, c.type, exact.data(), static_cast<DWORD>(exact.size())),
+            ERROR_SUCCESS)
+            << c.name;
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExA(key, c.name, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, c.stored.size()) << c.name;
+    }
+    RegCloseKey(key);
+
+    regUseHive(hivePath());
+    ASSERT_EQ(open(HKEY_LOCAL_MACHINE, gameKey, KEY_READ, key), ERROR_SUCCESS);
+    for (const Case& c : cases) {
+        Queried q = query(key, c.name);
+        EXPECT_EQ(q.type, c.type) << c.name;
+        EXPECT_EQ(q.data, c.stored) << c.name;
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, UnterminatedTextReadsWithANulAfterIt) {
+    // Values as an older hive or another program left them, read into a buffer of 8 '#' of which
+    // the call is told `room`.
+    struct Case {
+        const char* name;
+        DWORD type;
+        Bytes stored;
+        DWORD room;
+        Bytes buffer;
+    };
+    const Case cases[] = {
+        {"Text", REG_SZ, "NoName", 8, Bytes("NoName\0#", 8)},
+        {"JustFits", REG_SZ, "NoName", 6, "NoName##"},                     // no room for a NUL
+        {"Ended", REG_SZ, Bytes("NoName\0", 7), 8, Bytes("NoName\0#", 8)}, // nothing more
+        {"Expand", REG_EXPAND_SZ, "%HOME%", 8, Bytes("%HOME%\0#", 8)},
+        {"Multi", REG_MULTI_SZ, Bytes("a\0b", 3), 8, Bytes("a\0b\0####", 8)},
+        {"Empty", REG_SZ, "", 8, Bytes("\0#######", 8)},
+        {"Binary", REG_BINARY, "NoName", 8, "NoName##"}, // not text
+    };
+    for (const Case& c : cases)
+        storeExactBytes(HKEY_CURRENT_USER, "Old", c.name, c.type, c.stored);
+    HKEY key = 0;
+    ASSERT_EQ(open(HKEY_CURRENT_USER, "Old", KEY_READ, key), ERROR_SUCCESS);
+    DWORD index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes buffer(8, '#');
+        DWORD size = c.room;
+        DWORD type = 0;
+        EXPECT_EQ(RegQueryValueExA(key, c.name, nullptr, &type,
+                                   reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(buffer, c.buffer);
+        EXPECT_EQ(size, c.stored.size()); // the count told stays the stored one
+        EXPECT_EQ(type, c.type);
+
+        buffer.assign(8, '#');
+        size = c.room;
+        char name[16];
+        DWORD nameSize = sizeof name;
+        EXPECT_EQ(RegEnumValueA(key, index++, name, &nameSize, nullptr, &type,
+                                reinterpret_cast<std::uint8_t*>(buffer.data()), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(std::string(name, nameSize), c.name);
+        EXPECT_EQ(buffer, c.buffer);
+        EXPECT_EQ(size, c.stored.size());
+    }
+    RegCloseKey(key);
 }
 
 TEST(RegistryPath, DefaultFollowsXdgDataHome) {

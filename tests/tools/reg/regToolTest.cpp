@@ -1,6 +1,7 @@
 #include "tools/reg/regTool.h"
 
 #include "tests/support/childProcess.h"
+#include "tests/support/hiveFile.h"
 #include "tests/support/tempHive.h"
 #include "tools/reg/codepage.h"
 #include "tools/reg/hiveKeys.h"
@@ -271,7 +272,7 @@ TEST_F(RegTool, ReplacingAndDeletingAsk) {
 
 TEST_F(RegTool, ExportWritesAVersion5FileThatImportsBack) {
     setValue(game, "GameNam", REG_SZ, std::string("Иван \"Гроза\" \\ 1") + '\0');
-    setValue(game, "NoNul", REG_SZ, "NoName");
+    storeExactBytes(HKEY_LOCAL_MACHINE, game, "NoNul", REG_SZ, "NoName"); // as an older hive has it
     setValue(game, "Lines", REG_SZ, std::string("a\r\nb\0", 5));
     setValue(game, "Dword", REG_DWORD, std::string("\x10\0\0\0", 4));
     setValue(game, "ShortDword", REG_DWORD, "\x01");
@@ -317,7 +318,10 @@ TEST_F(RegTool, ExportWritesAVersion5FileThatImportsBack) {
     run = reg({"import", file});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "The operation completed successfully.\n");
-    EXPECT_EQ(treeOf({HKEY_LOCAL_MACHINE, "Software"}), original);
+    // The import stores the text that the older hive kept without its NUL with one.
+    auto restored = original;
+    restored["HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora|NoNul"] += '\0';
+    EXPECT_EQ(treeOf({HKEY_LOCAL_MACHINE, "Software"}), restored);
 }
 
 TEST_F(RegTool, ImportReadsRegedit4InItsCodePage) {
