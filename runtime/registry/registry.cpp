@@ -393,8 +393,7 @@ LONG createKey(Registry& r, HKEY key, const char* subKey, DWORD reserved, const 
     if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND)
         return found;
     if (found == ERROR_FILE_NOT_FOUND) {
-        if (!(from.access & KEY_CREATE_SUB_KEY))
-            return ERROR_ACCESS_DENIED;
+        // Only the new key's own rights count: the handle it is made below need allow nothing.
         std::string_view cls = keyClass ? std::string_view(keyClass) : std::string_view();
         LONG made = change(r, [&] {
             if (!isRoot(key))

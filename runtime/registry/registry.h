@@ -92,8 +92,9 @@ inline constexpr DWORD maxValueNameLength = 16383;
 // itself anew with the rights asked for. The handle in *result is 0 when the call fails.
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
 
-// Creates the key, and every missing key above it, or opens it when it exists. keyClass is stored
-// with keys that are created; security is not used. *disposition, when given, tells which happened.
+// Creates the key, and every missing key above it, or opens it when it exists. The rights of `key`
+// do not matter; the new handle has the rights asked for. keyClass is stored with keys that are
+// created; security is not used. *disposition, when given, tells which happened.
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* keyClass,
                      DWORD options, REGSAM access, const void* security, HKEY* result,
                      DWORD* disposition);

@@ -235,11 +235,6 @@ TEST_F(Registry, HandlesCarryTheirRights) {
     EXPECT_EQ(set(reader, "GameLev", REG_SZ, Bytes("3\0", 2)), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueA(reader, "GameLev"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteTreeA(reader, nullptr), ERROR_ACCESS_DENIED);
-    HKEY child = 0;
-    EXPECT_EQ(
-        RegCreateKeyExA(reader, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
-        ERROR_ACCESS_DENIED);
-    EXPECT_EQ(child, 0u);
     EXPECT_EQ(query(reader, "GameLev").data, Bytes("2\0", 2));
 
     // Reopening the same key through a read handle asks for rights of its own.
@@ -567,6 +562,37 @@ TEST_F(Registry, UnterminatedTextReadsWithANulAfterIt) {
         EXPECT_EQ(size, c.stored.size());
     }
     RegCloseKey(key);
+}
+
+TEST_F(Registry, ChildrenAreMadeBelowAHandleOfAnyRights) {
+    RegCloseKey(create(HKEY_CURRENT_USER, "Parent"));
+    // Each row opens the parent with these rights only; the children have rights of their own.
+    const REGSAM parentRights[] = {KEY_NOTIFY, 0, KEY_QUERY_VALUE, KEY_CREATE_SUB_KEY};
+    int n = 0;
+    for (REGSAM rights : parentRights) {
+        SCOPED_TRACE(rights);
+        HKEY parent = 0;
+        ASSERT_EQ(open(HKEY_CURRENT_USER, "Parent", rights, parent), ERROR_SUCCESS);
+        const std::string path = "Child" + std::to_string(n++) + "\\Deeper";
+        HKEY writer = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(parent, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  &writer, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+        EXPECT_EQ(set(writer, "V", REG_BINARY, "1"), ERROR_SUCCESS);
+        EXPECT_EQ(query(writer, "V").result, ERROR_ACCESS_DENIED);
+        // Opening the existing key the same way gives the rights asked for, no more.
+        HKEY reader = 0;
+        ASSERT_EQ(RegCreateKeyExA(parent, path.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE, nullptr,
+                                  &reader, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+        EXPECT_EQ(query(reader, "V").data, "1");
+        EXPECT_EQ(set(reader, "V", REG_BINARY, "2"), ERROR_ACCESS_DENIED);
+        for (HKEY k : {parent, writer, reader})
+            RegCloseKey(k);
+    }
 }
 
 TEST(RegistryPath, DefaultFollowsXdgDataHome) {
