@@ -102,15 +102,18 @@ HKEY newHandle(Registry& r, std::int64_t id, REGSAM access) {
     return handle;
 }
 
-// A key path below a key: parts separated by "\". One trailing "\" is allowed; an empty part
-// (a leading "\" or "\\" inside) is a bad path, as is a part longer than a key name may be.
+// A key path below a key: parts separated by "\". Any number of trailing "\" is allowed; an empty
+// part (a leading "\" or "\\" inside, or a path of "\" alone) is a bad path, as is a part longer
+// than a key name may be.
 LONG splitPath(const char* subKey, std::vector<std::string_view>& parts) {
     parts.clear();
     if (!subKey || !*subKey)
         return ERROR_SUCCESS;
     std::string_view path(subKey);
-    if (path.back() == '\\')
-        path.remove_suffix(1);
+    std::size_t last = path.find_last_not_of('\\');
+    if (last == std::string_view::npos)
+        return ERROR_BAD_PATHNAME;
+    path.remove_suffix(path.size() - last - 1);
     std::size_t begin = 0;
     while (true) {
         std::size_t end = path.find('\\', begin);
@@ -346,17 +349,17 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     std::vector<std::string_view> parts;
     if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
         return started;
-    LONG opened = openForReading(r);
-    if (opened == ERROR_FILE_NOT_FOUND && parts.empty() && isRoot(key)) {
-        *result = newHandle(r, from.id, access);
+    // A root is always there, hive or not: opening it itself gives the root back.
+    if (parts.empty() && isRoot(key)) {
+        *result = key;
         return ERROR_SUCCESS;
     }
-    if (opened != ERROR_SUCCESS)
+    if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     readSnapshot(r, true);
     std::int64_t id = 0;
     LONG found = findKey(r, from.id, parts, id);
-    if (found == ERROR_SUCCESS && parts.empty() && !isRoot(key))
+    if (found == ERROR_SUCCESS && parts.empty())
         found = keyExists(r, id);
     if (found != ERROR_SUCCESS) {
         endSnapshotWithoutKeys(r);

@@ -12,6 +12,8 @@
 // and texts are UTF-8, the "ANSI code page" of this system; the calls store bytes as given, except
 // that text given without its terminating NUL is stored with one.
 //
+// A key path is parts separated by "\" and may end in any number of "\".
+//
 // A second process may read and write the same hive at the same time. The calls are meant for one
 // thread of a process (the game's GUI thread, a tool's main thread).
 
@@ -88,8 +90,9 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 inline constexpr DWORD maxKeyNameLength = 255;
 inline constexpr DWORD maxValueNameLength = 16383;
 
-// Opens an existing key below `key` (a root or an open handle). An empty or null subKey opens `key`
-// itself anew with the rights asked for. The handle in *result is 0 when the call fails.
+// Opens an existing key below `key` (a root or an open handle). An empty or null subKey gives a
+// root back itself, and opens any other key anew with the rights asked for. The handle in *result
+// is 0 when the call fails.
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
 
 // Creates the key, and every missing key above it, or opens it when it exists. The rights of `key`

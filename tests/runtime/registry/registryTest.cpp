@@ -278,9 +278,15 @@ TEST_F(Registry, BadPathsAndArguments) {
     };
     const std::string longName(256, 'k');
     const std::string longestName(255, 'k');
+    const std::string longestEnded = longestName + "\\\\";
     const Case cases[] = {
-        {"\\Software", ERROR_BAD_PATHNAME},   {"Software\\\\Ferrowind", ERROR_BAD_PATHNAME},
-        {"Software\\\\", ERROR_BAD_PATHNAME}, {longName.c_str(), ERROR_INVALID_PARAMETER},
+        {"\\Software", ERROR_BAD_PATHNAME},
+        {"Software\\\\Ferrowind", ERROR_BAD_PATHNAME},
+        {"\\", ERROR_BAD_PATHNAME}, // an end without a path before it
+        {"\\\\\\", ERROR_BAD_PATHNAME},
+        {"Software\\\\", ERROR_SUCCESS}, // a path may end in more than one "\"
+        {longName.c_str(), ERROR_INVALID_PARAMETER},
+        {longestEnded.c_str(), ERROR_SUCCESS}, // the ends are no part of the name
         {longestName.c_str(), ERROR_SUCCESS},
     };
     for (const Case& c : cases) {
@@ -593,6 +599,52 @@ TEST_F(Registry, ChildrenAreMadeBelowAHandleOfAnyRights) {
         for (HKEY k : {parent, writer, reader})
             RegCloseKey(k);
     }
+}
+
+TEST_F(Registry, KeyPathsMayEndInSeveralBackslashes) {
+    HKEY key = create(HKEY_CURRENT_USER, "Trail\\Inner\\\\\\");
+    RegCloseKey(key);
+    EXPECT_EQ(subKeys(HKEY_CURRENT_USER), std::vector<std::string>{"Trail"});
+    HKEY trail = 0;
+    ASSERT_EQ(open(HKEY_CURRENT_USER, "Trail\\\\", KEY_READ, trail), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(trail), std::vector<std::string>{"Inner"}); // no key of an empty name
+    HKEY inner = 0;
+    EXPECT_EQ(open(trail, "inner\\\\\\\\", KEY_READ, inner), ERROR_SUCCESS);
+    EXPECT_EQ(open(trail, "\\\\", KEY_READ, inner), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Trail\\Inner\\\\"), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(trail), std::vector<std::string>{});
+    RegCloseKey(inner);
+    RegCloseKey(trail);
+}
+
+TEST_F(Registry, ARootOpenedItselfIsTheRoot) {
+    struct Case {
+        HKEY root;
+        const char* subKey;
+        REGSAM access;
+    };
+    const Case cases[] = {
+        {HKEY_LOCAL_MACHINE, nullptr, KEY_READ},
+        {HKEY_CURRENT_USER, "", KEY_ALL_ACCESS},
+        {HKEY_CLASSES_ROOT, "", 0}, // the root's rights, not those asked for
+    };
+    for (const Case& c : cases) {
+        HKEY key = 0;
+        EXPECT_EQ(RegOpenKeyExA(c.root, c.subKey, 0, c.access, &key), ERROR_SUCCESS);
+        EXPECT_EQ(key, c.root);
+        EXPECT_EQ(subKeys(key), std::vector<std::string>{}); // enumerates, though asked for 0
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+    EXPECT_FALSE(std::filesystem::exists(hivePath())); // and no hive was made for it
+
+    // Any other key opened itself is a handle of its own, with the rights asked for.
+    HKEY game = create(HKEY_LOCAL_MACHINE, gameKey);
+    HKEY same = 0;
+    ASSERT_EQ(open(game, nullptr, KEY_QUERY_VALUE, same), ERROR_SUCCESS);
+    EXPECT_NE(same, game);
+    EXPECT_EQ(set(same, "V", REG_SZ, "1"), ERROR_ACCESS_DENIED);
+    RegCloseKey(same);
+    RegCloseKey(game);
 }
 
 TEST(RegistryPath, DefaultFollowsXdgDataHome) {
