@@ -167,6 +167,16 @@ LONG keyExists(Registry& r, std::int64_t id) {
     return rc == SQLITE_DONE ? ERROR_KEY_DELETED : statementFailed(rc, false);
 }
 
+// The answer `empty` of a call that found nothing below the key `id` that `key` names, unless the
+// key itself has gone. A deleted key keeps no values or subkeys, so only an empty answer needs the
+// look: a handle to a deleted key must not pass for a handle to an empty one.
+LONG unlessDeleted(Registry& r, HKEY key, std::int64_t id, LONG empty) {
+    if (isRoot(key))
+        return empty;
+    LONG exists = keyExists(r, id);
+    return exists == ERROR_SUCCESS ? empty : exists;
+}
+
 // Walks the parts down from `from`. With `create`, missing keys are made with the given class and
 // `created` tells whether any was; without it, a missing part is ERROR_FILE_NOT_FOUND.
 LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts, bool create,
@@ -257,12 +267,12 @@ void endSnapshotWithoutKeys(Registry& r) {
 }
 
 // The result of a call that writes. A failure inside an open transaction dooms it, so nothing of
-// the record lands, whether or not the caller looks at the result; `harmless` names the one result
-// that changed nothing and so does not (a deletion of what is not there).
-LONG written(Registry& r, LONG result, LONG harmless = ERROR_SUCCESS) {
+// the record lands, whether or not the caller looks at the result. A deletion of what is not there
+// (the value or key, or the key it was looked for under) changed nothing and so does not.
+LONG written(Registry& r, LONG result, bool deletion = false) {
     hive::Connection& c = r.hive;
-    if (result != ERROR_SUCCESS && result != harmless && c.depth > 0 &&
-        c.transactionError == ERROR_SUCCESS)
+    bool harmless = deletion && (result == ERROR_FILE_NOT_FOUND || result == ERROR_KEY_DELETED);
+    if (result != ERROR_SUCCESS && !harmless && c.depth > 0 && c.transactionError == ERROR_SUCCESS)
         c.transactionError = result;
     return result;
 }
@@ -361,6 +371,8 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     LONG found = findKey(r, from.id, parts, id);
     if (found == ERROR_SUCCESS && parts.empty())
         found = keyExists(r, id);
+    if (found == ERROR_FILE_NOT_FOUND)
+        found = unlessDeleted(r, key, from.id, found);
     if (found != ERROR_SUCCESS) {
         endSnapshotWithoutKeys(r);
         return found;
@@ -439,8 +451,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
     q.bind(2, foldName(name ? name : ""));
     int rc = q.step();
     if (rc == SQLITE_DONE)
-        return isRoot(key) || keyExists(r, k.id) == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND
-                                                                  : ERROR_KEY_DELETED;
+        return unlessDeleted(r, key, k.id, ERROR_FILE_NOT_FOUND);
     if (rc != SQLITE_ROW)
         return statementFailed(rc, false);
     DWORD stored = static_cast<DWORD>(q.integer(0));
@@ -532,7 +543,9 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
         int rc = q.step();
         if (rc != SQLITE_DONE)
             return statementFailed(rc, true);
-        return sqlite3_changes64(sqlite3_db_handle(s)) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        if (sqlite3_changes64(sqlite3_db_handle(s)) > 0)
+            return ERROR_SUCCESS;
+        return unlessDeleted(r, key, k.id, ERROR_FILE_NOT_FOUND);
     });
 }
 
@@ -599,6 +612,18 @@ LONG hasSubKeys(Registry& r, std::int64_t id, bool& any) {
 
 namespace {
 
+// The key that a handle and a path name, for a deletion: the handle's own key for an empty path.
+LONG findKeyToDelete(Registry& r, HKEY key, std::int64_t from,
+                     const std::vector<std::string_view>& parts, std::int64_t& id) {
+    id = from;
+    LONG found = ERROR_SUCCESS;
+    if (!parts.empty())
+        found = findKey(r, from, parts, id);
+    else if (!isRoot(key))
+        found = keyExists(r, id);
+    return found == ERROR_FILE_NOT_FOUND ? unlessDeleted(r, key, from, found) : found;
+}
+
 LONG deleteKey(Registry& r, HKEY key, const char* subKey) {
     OpenKey from{};
     std::vector<std::string_view> parts;
@@ -610,7 +635,7 @@ LONG deleteKey(Registry& r, HKEY key, const char* subKey) {
         return opened;
     return change(r, [&] {
         std::int64_t id = 0;
-        if (LONG found = findKey(r, from.id, parts, id); found != ERROR_SUCCESS)
+        if (LONG found = findKeyToDelete(r, key, from.id, parts, id); found != ERROR_SUCCESS)
             return found;
         bool any = false;
         if (LONG checked = hasSubKeys(r, id, any); checked != ERROR_SUCCESS)
@@ -642,7 +667,7 @@ LONG deleteTree(Registry& r, HKEY key, const char* subKey) {
         return opened;
     return change(r, [&] {
         std::int64_t id = 0;
-        if (LONG found = findKey(r, from.id, parts, id); found != ERROR_SUCCESS)
+        if (LONG found = findKeyToDelete(r, key, from.id, parts, id); found != ERROR_SUCCESS)
             return found;
         if (LONG below = deleteBelow(r, id, parts.empty()); below != ERROR_SUCCESS)
             return below;
@@ -677,7 +702,7 @@ LONG enumerationRow(HKEY key, REGSAM needed, DWORD index, const char* sql, Read&
     q.bind(2, static_cast<std::int64_t>(index));
     int rc = q.step();
     if (rc == SQLITE_DONE)
-        return ERROR_NO_MORE_ITEMS;
+        return unlessDeleted(r, key, k.id, ERROR_NO_MORE_ITEMS);
     if (rc != SQLITE_ROW)
         return statementFailed(rc, false);
     return read(q);
@@ -742,19 +767,19 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
 LONG RegDeleteValueA(HKEY key, const char* name) {
     Registry& r = registry();
     Lock lock(r.mutex);
-    return written(r, deleteValue(r, key, name), ERROR_FILE_NOT_FOUND);
+    return written(r, deleteValue(r, key, name), true);
 }
 
 LONG RegDeleteKeyA(HKEY key, const char* subKey) {
     Registry& r = registry();
     Lock lock(r.mutex);
-    return written(r, deleteKey(r, key, subKey), ERROR_FILE_NOT_FOUND);
+    return written(r, deleteKey(r, key, subKey), true);
 }
 
 LONG RegDeleteTreeA(HKEY key, const char* subKey) {
     Registry& r = registry();
     Lock lock(r.mutex);
-    return written(r, deleteTree(r, key, subKey), ERROR_FILE_NOT_FOUND);
+    return written(r, deleteTree(r, key, subKey), true);
 }
 
 void regUseHive(const std::string& path) {

@@ -12,7 +12,9 @@
 // and texts are UTF-8, the "ANSI code page" of this system; the calls store bytes as given, except
 // that text given without its terminating NUL is stored with one.
 //
-// A key path is parts separated by "\" and may end in any number of "\".
+// A key path is parts separated by "\" and may end in any number of "\". A handle to a key that has
+// been deleted (through another handle or by another process) answers every call but RegCloseKey
+// with ERROR_KEY_DELETED, once its arguments and rights have passed.
 //
 // A second process may read and write the same hive at the same time. The calls are meant for one
 // thread of a process (the game's GUI thread, a tool's main thread).

@@ -5,6 +5,7 @@
 //                                     has landed, on standard output
 //   hiveWriter HIVE lock MS [readers] holds the hive's write lock (with "readers", every lock)
 //                                     for MS milliseconds, saying "locked" once it has it
+//   hiveWriter HIVE delete PATH       deletes HKEY_LOCAL_MACHINE\PATH with everything below it
 //
 // A record N is written in one transaction: values V0 to V9 all "N", a value Blob whose size and
 // bytes follow from N, and the subtree Tree\N\Leaf (the previous Tree deleted) with N = "N". Before
@@ -72,5 +73,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[2], "lock") == 0 && argc > 3)
         return holdLock(argv[1], std::atoi(argv[3]),
                         argc > 4 && std::strcmp(argv[4], "readers") == 0);
+    if (std::strcmp(argv[2], "delete") == 0 && argc > 3)
+        return RegDeleteTreeA(HKEY_LOCAL_MACHINE, argv[3]) == ERROR_SUCCESS ? 0 : 1;
     return 2;
 }

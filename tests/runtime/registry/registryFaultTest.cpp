@@ -385,6 +385,29 @@ TEST_F(HiveProcesses, AnotherProcessWriteShowsSoonThroughAnOpenKeyAndAtOnceAfter
     EXPECT_EQ(hiveRecord::storedRecord(), 3); // a key opened afterwards sees it at once
 }
 
+TEST_F(HiveProcesses, AKeyDeletedByAnotherProcessSaysSoThroughAHandleStillOpen) {
+    ASSERT_EQ(store("GameLev", "1"), ERROR_SUCCESS);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, gameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    {
+        ChildProcess other({HIVE_WRITER, hivePath(), "delete", gameKey});
+        EXPECT_EQ(other.wait(), 0);
+    }
+    // Past the snapshot that reads through open keys share; writes look at the newest state anyway.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    char name[16];
+    DWORD size = sizeof name;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+              ERROR_KEY_DELETED);
+    size = sizeof name;
+    EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    HKEY below = 0;
+    EXPECT_EQ(RegOpenKeyExA(key, "Sub", 0, KEY_READ, &below), ERROR_KEY_DELETED);
+    EXPECT_EQ(setText(key, "GameLev", "2"), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(loaded("GameLev"), "error 2"); // the game's key is gone, not back
+}
+
 TEST_F(HiveProcesses, TwoProcessesWriteAtOnce) {
     // The other process writes without a pause, so it holds the lock most of the time and a
     // loaded machine can keep this one waiting for a long while: what counts here is that every

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -645,6 +646,88 @@ TEST_F(Registry, ARootOpenedItselfIsTheRoot) {
     EXPECT_EQ(set(same, "V", REG_SZ, "1"), ERROR_ACCESS_DENIED);
     RegCloseKey(same);
     RegCloseKey(game);
+}
+
+TEST_F(Registry, AHandleToADeletedKeySaysSoToEveryCall) {
+    HKEY doomed = create(HKEY_CURRENT_USER, "Doomed");
+    ASSERT_EQ(set(doomed, "V", REG_SZ, "x"), ERROR_SUCCESS);
+    RegCloseKey(create(doomed, "Child"));
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "Doomed"), ERROR_SUCCESS);
+    // A key made again under the same name is another key.
+    HKEY again = create(HKEY_CURRENT_USER, "Doomed\\Child");
+
+    // Room enough for every name and value here: only the deletion can fail a call.
+    std::uint8_t data[16];
+    char name[16];
+    DWORD nameSize = 0;
+    DWORD dataSize = 0;
+    HKEY result = 0;
+    struct Case {
+        const char* call;
+        std::function<LONG()> run;
+    };
+    const Case cases[] = {
+        {"query a value it had",
+         [&] { return RegQueryValueExA(doomed, "V", nullptr, nullptr, data, &dataSize); }},
+        {"query a value it never had",
+         [&] { return RegQueryValueExA(doomed, "W", nullptr, nullptr, nullptr, &dataSize); }},
+        {"set", [&] { return set(doomed, "V", REG_SZ, "y"); }},
+        {"delete a value", [&] { return RegDeleteValueA(doomed, "V"); }},
+        {"enumerate subkeys",
+         [&] { return RegEnumKeyExA(doomed, 0, name, &nameSize, nullptr, nullptr, nullptr); }},
+        {"enumerate values",
+         [&] {
+             return RegEnumValueA(doomed, 0, name, &nameSize, nullptr, nullptr, data, &dataSize);
+         }},
+        {"open itself", [&] { return open(doomed, "", KEY_READ, result); }},
+        {"open a child", [&] { return open(doomed, "Child", KEY_READ, result); }},
+        {"open a path below", [&] { return open(doomed, "Child\\More\\\\", KEY_READ, result); }},
+        {"create a child",
+         [&] {
+             return RegCreateKeyExA(doomed, "Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                    &result, nullptr);
+         }},
+        {"create itself",
+         [&] {
+             return RegCreateKeyExA(doomed, "", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &result,
+                                    nullptr);
+         }},
+        {"delete a child", [&] { return RegDeleteKeyA(doomed, "Child"); }},
+        {"delete a tree below", [&] { return RegDeleteTreeA(doomed, "Child"); }},
+        {"empty itself", [&] { return RegDeleteTreeA(doomed, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        nameSize = sizeof name;
+        dataSize = sizeof data;
+        result = 0x1234;
+        EXPECT_EQ(c.run(), ERROR_KEY_DELETED) << c.call;
+        EXPECT_TRUE(result == 0x1234 || result == 0) << c.call << ": a handle " << result;
+    }
+    HKEY check = 0;
+    ASSERT_EQ(open(HKEY_CURRENT_USER, "Doomed", KEY_READ, check), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(check), std::vector<std::string>{"Child"});
+    EXPECT_EQ(valueNames(check), std::vector<std::string>{});
+
+    // Deleting through it finds nothing to delete, which leaves a record whole; a write through
+    // it fails the record, as any failed write does.
+    {
+        RegTransaction record;
+        EXPECT_EQ(set(again, "Kept", REG_SZ, "1"), ERROR_SUCCESS);
+        EXPECT_EQ(RegDeleteValueA(doomed, "V"), ERROR_KEY_DELETED);
+        EXPECT_EQ(RegDeleteTreeA(doomed, nullptr), ERROR_KEY_DELETED);
+        EXPECT_EQ(record.commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(textOf(again, "Kept"), "1");
+    {
+        RegTransaction record;
+        EXPECT_EQ(set(again, "Lost", REG_SZ, "1"), ERROR_SUCCESS);
+        EXPECT_EQ(set(doomed, "V", REG_SZ, "1"), ERROR_KEY_DELETED);
+        EXPECT_EQ(record.commit(), ERROR_KEY_DELETED);
+    }
+    EXPECT_EQ(query(again, "Lost").result, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(doomed), ERROR_SUCCESS);
+    for (HKEY k : {again, check})
+        RegCloseKey(k);
 }
 
 TEST(RegistryPath, DefaultFollowsXdgDataHome) {
