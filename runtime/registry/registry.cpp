@@ -625,12 +625,14 @@ LONG findKeyToDelete(Registry& r, HKEY key, std::int64_t from,
 }
 
 LONG deleteKey(Registry& r, HKEY key, const char* subKey) {
+    if (!subKey)
+        return ERROR_INVALID_PARAMETER;
     OpenKey from{};
     std::vector<std::string_view> parts;
     if (LONG started = startFrom(r, key, subKey, from, parts); started != ERROR_SUCCESS)
         return started;
-    if (parts.empty())
-        return ERROR_INVALID_PARAMETER;
+    if (parts.empty() && isRoot(key))
+        return ERROR_ACCESS_DENIED; // the roots stay
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     return change(r, [&] {

@@ -122,7 +122,8 @@ LONG RegCloseKey(HKEY key);
 
 LONG RegDeleteValueA(HKEY key, const char* name);
 
-// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some).
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some); an empty subKey deletes
+// the key `key` names (never a root). subKey must not be null.
 LONG RegDeleteKeyA(HKEY key, const char* subKey);
 
 // Deletes the key below `key` with all its subkeys and values; a null or empty subKey deletes

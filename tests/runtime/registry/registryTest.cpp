@@ -693,6 +693,7 @@ TEST_F(Registry, AHandleToADeletedKeySaysSoToEveryCall) {
                                     nullptr);
          }},
         {"delete a child", [&] { return RegDeleteKeyA(doomed, "Child"); }},
+        {"delete itself", [&] { return RegDeleteKeyA(doomed, ""); }},
         {"delete a tree below", [&] { return RegDeleteTreeA(doomed, "Child"); }},
         {"empty itself", [&] { return RegDeleteTreeA(doomed, nullptr); }},
     };
@@ -714,6 +715,7 @@ TEST_F(Registry, AHandleToADeletedKeySaysSoToEveryCall) {
         RegTransaction record;
         EXPECT_EQ(set(again, "Kept", REG_SZ, "1"), ERROR_SUCCESS);
         EXPECT_EQ(RegDeleteValueA(doomed, "V"), ERROR_KEY_DELETED);
+        EXPECT_EQ(RegDeleteKeyA(doomed, ""), ERROR_KEY_DELETED);
         EXPECT_EQ(RegDeleteTreeA(doomed, nullptr), ERROR_KEY_DELETED);
         EXPECT_EQ(record.commit(), ERROR_SUCCESS);
     }
@@ -727,6 +729,30 @@ TEST_F(Registry, AHandleToADeletedKeySaysSoToEveryCall) {
     EXPECT_EQ(query(again, "Lost").result, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(doomed), ERROR_SUCCESS);
     for (HKEY k : {again, check})
+        RegCloseKey(k);
+}
+
+TEST_F(Registry, AnEmptySubkeyDeletesTheHandlesOwnKey) {
+    HKEY leaf = create(HKEY_CLASSES_ROOT, "CLSID\\{A}\\Leaf");
+    ASSERT_EQ(set(leaf, "", REG_SZ, "x"), ERROR_SUCCESS);
+    HKEY parent = create(HKEY_CLASSES_ROOT, "CLSID\\{A}");
+
+    EXPECT_EQ(RegDeleteKeyA(parent, ""), ERROR_ACCESS_DENIED); // it has a subkey
+    EXPECT_EQ(RegDeleteKeyA(leaf, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteKeyA(leaf, ""), ERROR_SUCCESS);
+    EXPECT_EQ(query(leaf, "").result, ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKeyA(leaf, ""), ERROR_KEY_DELETED);
+    EXPECT_EQ(subKeys(parent), std::vector<std::string>{});
+    EXPECT_EQ(RegDeleteKeyA(parent, ""), ERROR_SUCCESS); // now it has none
+    HKEY clsid = 0;
+    ASSERT_EQ(open(HKEY_CLASSES_ROOT, "CLSID", KEY_READ, clsid), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(clsid), std::vector<std::string>{});
+
+    // The roots stay, with or without subkeys.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, ""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(subKeys(HKEY_CLASSES_ROOT), std::vector<std::string>{"CLSID"});
+    for (HKEY k : {leaf, parent, clsid})
         RegCloseKey(k);
 }
 
