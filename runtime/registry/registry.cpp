@@ -314,17 +314,16 @@ bool isText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-LONG copyName(std::string_view name, char* buffer, DWORD* size) {
-    if (!buffer || !size)
-        return ERROR_INVALID_PARAMETER;
-    if (name.size() + 1 > *size) {
-        *size = static_cast<DWORD>(name.size());
-        return ERROR_MORE_DATA;
-    }
+// Whether a name and its NUL fit a buffer of `size` bytes.
+bool nameFits(std::string_view name, DWORD size) {
+    return name.size() < size;
+}
+
+// Copies a name that fits, with its NUL; *size becomes its length without the NUL.
+void putName(std::string_view name, char* buffer, DWORD* size) {
     std::memcpy(buffer, name.data(), name.size());
     buffer[name.size()] = '\0';
     *size = static_cast<DWORD>(name.size());
-    return ERROR_SUCCESS;
 }
 
 // Copies a value's bytes into `data` when they fit; *size tells their count either way. Text with
@@ -427,12 +426,12 @@ LONG createKey(Registry& r, HKEY key, const char* subKey, DWORD reserved, const 
 
 } // namespace
 
-LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, std::uint8_t* data,
-                      DWORD* size) {
+namespace {
+
+LONG queryValue(Registry& r, HKEY key, const char* name, DWORD* reserved, DWORD* type,
+                std::uint8_t* data, DWORD* size) {
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
-    Registry& r = registry();
-    Lock lock(r.mutex);
     OpenKey k{};
     if (!resolve(r, key, k))
         return ERROR_INVALID_HANDLE;
@@ -458,6 +457,19 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, 
     if (type)
         *type = stored;
     return copyData(stored, q.blob(1), data, size);
+}
+
+} // namespace
+
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, std::uint8_t* data,
+                      DWORD* size) {
+    Registry& r = registry();
+    Lock lock(r.mutex);
+    LONG result = queryValue(r, key, name, reserved, type, data, size);
+    // A missing value, in the hive or before there is one, has no bytes.
+    if (result == ERROR_FILE_NOT_FOUND && size)
+        *size = 0;
+    return result;
 }
 
 namespace {
@@ -720,15 +732,17 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
         key, KEY_ENUMERATE_SUB_KEYS, index,
         "SELECT name, class FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2",
         [&](hive::Statement& q) {
-            LONG copied = copyName(q.text(0), name, nameSize);
-            if (keyClass) {
-                LONG classCopied = copyName(q.text(1), keyClass, classSize);
-                if (copied == ERROR_SUCCESS)
-                    copied = classCopied;
-            } else if (classSize) {
-                *classSize = static_cast<DWORD>(q.text(1).size());
+            std::string_view keyName = q.text(0);
+            std::string_view cls = q.text(1);
+            bool fits = nameFits(keyName, *nameSize) && (!keyClass || nameFits(cls, *classSize));
+            if (fits) {
+                putName(keyName, name, nameSize);
+                if (keyClass)
+                    putName(cls, keyClass, classSize);
             }
-            return copied;
+            if (classSize)
+                *classSize = static_cast<DWORD>(cls.size());
+            return fits ? ERROR_SUCCESS : ERROR_MORE_DATA;
         });
 }
 
@@ -740,11 +754,18 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize,
         key, KEY_QUERY_VALUE, index,
         "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2",
         [&](hive::Statement& q) {
-            LONG copied = copyName(q.text(0), valueName, valueNameSize);
+            std::string_view stored = q.text(0);
+            DWORD storedType = static_cast<DWORD>(q.integer(1));
+            std::string_view bytes = q.blob(2);
             if (type)
-                *type = static_cast<DWORD>(q.integer(1));
-            LONG dataCopied = copyData(static_cast<DWORD>(q.integer(1)), q.blob(2), data, dataSize);
-            return copied == ERROR_SUCCESS ? dataCopied : copied;
+                *type = storedType;
+            if (!nameFits(stored, *valueNameSize) || (data && bytes.size() > *dataSize)) {
+                if (dataSize)
+                    *dataSize = static_cast<DWORD>(bytes.size());
+                return ERROR_MORE_DATA;
+            }
+            putName(stored, valueName, valueNameSize);
+            return copyData(storedType, bytes, data, dataSize);
         });
 }
 

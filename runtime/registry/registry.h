@@ -107,8 +107,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* k
 // Type and bytes of a value; a null or empty name is the key's default value. Without a data buffer
 // *size receives the byte count; with one, a buffer smaller than the value gives ERROR_MORE_DATA
 // and the byte count in *size. Text (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) that a hive holds without
-// its NUL gets one after it in the buffer when there is room; *size stays the stored count.
-// reserved must be null.
+// its NUL gets one after it in the buffer when there is room; *size stays the stored count. A
+// missing value sets *size to 0. reserved must be null.
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, std::uint8_t* data,
                       DWORD* size);
 
@@ -131,13 +131,17 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey);
 LONG RegDeleteTreeA(HKEY key, const char* subKey);
 
 // The index-th subkey (in order of name, without regard to case). *nameSize is the buffer's size in
-// bytes on entry and the name's length without its NUL on return; a short buffer gives
-// ERROR_MORE_DATA. keyClass and classSize may be null. Past the last subkey: ERROR_NO_MORE_ITEMS.
+// bytes on entry and the name's length without its NUL on return. A name or class buffer too short
+// gives ERROR_MORE_DATA and leaves both buffers and *nameSize as they were: *classSize, when
+// given, tells the class's length, but nothing tells the name's. keyClass and classSize may be
+// null. Past the last subkey: ERROR_NO_MORE_ITEMS.
 LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved,
                    char* keyClass, DWORD* classSize);
 
 // The index-th value (in the order the values were first created): its name as for RegEnumKeyExA,
-// then type and data as for RegQueryValueExA. Any of type, data and dataSize may be null.
+// then type and data as for RegQueryValueExA. A name or data buffer too short gives
+// ERROR_MORE_DATA and leaves both buffers and *valueNameSize as they were; *type and *dataSize
+// still tell the value's type and byte count. Any of type, data and dataSize may be null.
 LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* reserved,
                    DWORD* type, std::uint8_t* data, DWORD* dataSize);
 

@@ -71,7 +71,9 @@ LONG subKeysOf(HKEY key, std::vector<std::string>& names) {
         DWORD size = static_cast<DWORD>(buffer.size());
         LONG r = RegEnumKeyExA(key, i, buffer.data(), &size, nullptr, nullptr, nullptr);
         if (r == ERROR_MORE_DATA) {
-            buffer.resize(size + 1);
+            // A short name buffer is not told the name's size, and a hive edited by hand may hold
+            // names longer than the calls make.
+            buffer.resize(buffer.size() * 2);
             --i;
             continue;
         }
@@ -94,11 +96,12 @@ LONG valuesOf(HKEY key, std::vector<Value>& values) {
         LONG r = RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &v.type,
                                reinterpret_cast<std::uint8_t*>(data.data()), &dataSize);
         if (r == ERROR_MORE_DATA) {
-            // Either buffer may be short; each call says what it needs.
-            if (nameSize + 1 > name.size())
-                name.resize(nameSize + 1);
+            // Either buffer may be short. The call tells the data's size, not the name's: when the
+            // data fitted, the name did not.
             if (dataSize > data.size())
                 data.resize(dataSize);
+            else
+                name.resize(name.size() * 2);
             --i;
             continue;
         }

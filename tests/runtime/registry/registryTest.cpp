@@ -375,7 +375,7 @@ TEST_F(Registry, EnumerationOrderAndShortBuffers) {
     EXPECT_EQ(RegEnumValueA(key, 1, name, &nameSize, nullptr, &type, data, &dataSize),
               ERROR_MORE_DATA);
     EXPECT_EQ(dataSize, 5u);
-    EXPECT_EQ(std::string(name), "alpha");
+    EXPECT_EQ(nameSize, sizeof name); // the name fits, but the row is not copied out
     EXPECT_EQ(type, REG_BINARY);
     dataSize = sizeof data;
     nameSize = sizeof name;
@@ -754,6 +754,100 @@ TEST_F(Registry, AnEmptySubkeyDeletesTheHandlesOwnKey) {
     EXPECT_EQ(subKeys(HKEY_CLASSES_ROOT), std::vector<std::string>{"CLSID"});
     for (HKEY k : {leaf, parent, clsid})
         RegCloseKey(k);
+}
+
+TEST_F(Registry, AMissingValueHasSizeZero) {
+    auto sizeOfMissing = [](HKEY key, bool withBuffer) {
+        std::uint8_t buffer[8];
+        DWORD size = sizeof buffer;
+        EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, nullptr, withBuffer ? buffer : nullptr,
+                                   &size),
+                  ERROR_FILE_NOT_FOUND);
+        return size;
+    };
+    for (bool withBuffer : {false, true})
+        EXPECT_EQ(sizeOfMissing(HKEY_LOCAL_MACHINE, withBuffer), 0u) << "no hive yet";
+    HKEY key = create(HKEY_LOCAL_MACHINE, gameKey);
+    ASSERT_EQ(set(key, "There", REG_BINARY, "12345"), ERROR_SUCCESS);
+    for (bool withBuffer : {false, true}) {
+        EXPECT_EQ(sizeOfMissing(key, withBuffer), 0u) << withBuffer;
+        EXPECT_EQ(sizeOfMissing(HKEY_CLASSES_ROOT, withBuffer), 0u) << withBuffer;
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, AShortEnumerationBufferLeavesTheNameAsItWas) {
+    HKEY key = create(HKEY_CURRENT_USER, "Short");
+    ASSERT_EQ(set(key, "alpha", REG_BINARY, "12345"), ERROR_SUCCESS);
+    HKEY sub = 0;
+    ASSERT_EQ(RegCreateKeyExA(key, "alpha", 0, "MyClass", 0, KEY_READ, nullptr, &sub, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(sub);
+
+    // "alpha" needs 6 bytes with its NUL, its data 5, its class "MyClass" 8.
+    struct Case {
+        const char* what;
+        DWORD nameRoom;
+        DWORD dataRoom; // 0xFFFF: no data buffer
+        LONG result;
+        DWORD nameSize; // after the call
+        DWORD dataSize;
+        Bytes name; // the buffer of 8 bytes after the call
+        Bytes data;
+    };
+    const Bytes untouched(8, '#');
+    const Case values[] = {
+        {"short name", 5, 8, ERROR_MORE_DATA, 5, 5, untouched, untouched},
+        {"short data", 6, 4, ERROR_MORE_DATA, 6, 5, untouched, untouched},
+        {"both short", 1, 1, ERROR_MORE_DATA, 1, 5, untouched, untouched},
+        {"no room at all", 0, 0, ERROR_MORE_DATA, 0, 5, untouched, untouched},
+        {"short name, no data buffer", 5, 0xFFFF, ERROR_MORE_DATA, 5, 5, untouched, untouched},
+        {"both fit", 6, 5, ERROR_SUCCESS, 5, 5, Bytes("alpha\0##", 8), "12345###"},
+        {"name fits, no data buffer", 6, 0xFFFF, ERROR_SUCCESS, 5, 5, Bytes("alpha\0##", 8),
+         untouched},
+    };
+    for (const Case& c : values) {
+        Bytes name = untouched;
+        Bytes data = untouched;
+        DWORD nameSize = c.nameRoom;
+        DWORD dataSize = c.dataRoom == 0xFFFF ? 0 : c.dataRoom;
+        DWORD type = 0;
+        auto* buffer = reinterpret_cast<std::uint8_t*>(data.data());
+        EXPECT_EQ(RegEnumValueA(key, 0, name.data(), &nameSize, nullptr, &type,
+                                c.dataRoom == 0xFFFF ? nullptr : buffer, &dataSize),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(nameSize, c.nameSize) << c.what;
+        EXPECT_EQ(dataSize, c.dataSize) << c.what;
+        EXPECT_EQ(type, REG_BINARY) << c.what;
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(data, c.data) << c.what;
+    }
+
+    // The same for a subkey, with its class in place of data.
+    const Case keys[] = {
+        {"short name", 5, 8, ERROR_MORE_DATA, 5, 7, untouched, untouched},
+        {"short class", 6, 7, ERROR_MORE_DATA, 6, 7, untouched, untouched},
+        {"short name, no class buffer", 5, 0xFFFF, ERROR_MORE_DATA, 5, 7, untouched, untouched},
+        {"both fit", 6, 8, ERROR_SUCCESS, 5, 7, Bytes("alpha\0##", 8), Bytes("MyClass\0", 8)},
+        {"name fits, no class buffer", 6, 0xFFFF, ERROR_SUCCESS, 5, 7, Bytes("alpha\0##", 8),
+         untouched},
+    };
+    for (const Case& c : keys) {
+        Bytes name = untouched;
+        Bytes cls = untouched;
+        DWORD nameSize = c.nameRoom;
+        DWORD classSize = c.dataRoom == 0xFFFF ? 0 : c.dataRoom;
+        EXPECT_EQ(RegEnumKeyExA(key, 0, name.data(), &nameSize, nullptr,
+                                c.dataRoom == 0xFFFF ? nullptr : cls.data(), &classSize),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(nameSize, c.nameSize) << c.what;
+        EXPECT_EQ(classSize, c.dataSize) << c.what;
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(cls, c.data) << c.what;
+    }
+    RegCloseKey(key);
 }
 
 TEST(RegistryPath, DefaultFollowsXdgDataHome) {
