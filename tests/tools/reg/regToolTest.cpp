@@ -136,14 +136,44 @@ TEST_F(RegTool, QueryShowsEachValueAsRegExeDoes) {
 
     run = reg({"query", "hkey_local_machine\\SOFTWARE\\ferrowind\\quelmora", "/V", "gamenam"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\ferrowind\\quelmora\n"
-                       "    gamenam    REG_SZ    Иван\n\n"); // names as given
+    EXPECT_EQ(run.out,
+              "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\ferrowind\\quelmora\n"
+              "    GameNam    REG_SZ    Иван\n\n"); // the key as given, the value as stored
     run = reg({"query", gameKey, "/ve"});
     EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n"
                        "    (Default)    REG_EXPAND_SZ    %HOME%\n\n");
     run = reg({"query", "HKLM", "/v", "Inner", "/s"});
     EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
                        "    Inner    REG_SZ    x\n\nEnd of search: 1 match(es) found.\n");
+}
+
+TEST_F(RegTool, QueryOfOneValueNamesItAsStored) {
+    setValue(game, "Same1", REG_SZ, std::string("x\0", 2));
+    setValue(game, "Same2", REG_SZ, std::string("x\0", 2));
+    setValue(game, "Имя", REG_SZ, std::string("y\0", 2));
+    setValue((std::string(game) + "\\Sub").c_str(), "Inner", REG_SZ, std::string("x\0", 2));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::string header = "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n";
+    const Case cases[] = {
+        // Two values hold the same data: the name decides.
+        {{"query", gameKey, "/v", "SAME2"}, header + "    Same2    REG_SZ    x\n\n"},
+        // Other letters than ASCII ones differ in case.
+        {{"query", gameKey, "/v", "имя"}, header + "    Имя    REG_SZ    y\n\n"},
+        {{"query", gameKey, "/v", "ИМЯ"}, header + "    Имя    REG_SZ    y\n\n"},
+        // A search below the key names each value found as stored too.
+        {{"query", "HKLM", "/v", "inner", "/s"},
+         "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
+         "    Inner    REG_SZ    x\n\nEnd of search: 1 match(es) found.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[3]);
+        ToolRun run = reg(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
 }
 
 TEST_F(RegTool, FailuresSayOneLineAndExitWithOne) {
