@@ -64,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
+    // Expandable and multi-strings always end in their NUL character, as the registry editor
+    // stores them.
+    for (const RegFileChange& change : content.changes)
+        if (change.kind == RegFileChange::Kind::setValue &&
+            (change.value.type == REG_EXPAND_SZ || change.value.type == REG_MULTI_SZ) &&
+            (change.value.data.empty() || change.value.data.back() != '\0'))
+            std::abort();
     useScratchHive();
     RegTransaction scratch; // never committed
     HKEY current = 0;

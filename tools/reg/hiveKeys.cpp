@@ -115,6 +115,38 @@ LONG valuesOf(HKEY key, std::vector<Value>& values) {
     }
 }
 
+namespace {
+
+// The hive matches value names by its own case folding and keeps the spelling they were created
+// with, but a query hands back only the type and the bytes. Rather than fold names a second time
+// here, the spelling is found among the key's values: a name that differs from the one asked for
+// only in the case of ASCII letters is the same value (the hive's folding includes that one);
+// otherwise it is the one value with the type and bytes the query returned. Where neither settles
+// it (a name that differs in the case of other letters, beside a value with the same data), the
+// name stays as asked.
+LONG storedName(HKEY key, Value& value) {
+    std::vector<Value> values;
+    if (LONG r = valuesOf(key, values); r != ERROR_SUCCESS)
+        return r;
+    const Value* sameData = nullptr;
+    int sameDataCount = 0;
+    for (const Value& v : values) {
+        if (equalAsciiNoCase(v.name, value.name)) {
+            value.name = v.name;
+            return ERROR_SUCCESS;
+        }
+        if (v.type == value.type && v.data == value.data) {
+            sameData = &v;
+            ++sameDataCount;
+        }
+    }
+    if (sameDataCount == 1)
+        value.name = sameData->name;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
 LONG valueOf(HKEY key, const std::string& name, Value& value) {
     DWORD size = 0;
     value.name = name;
@@ -125,7 +157,9 @@ LONG valueOf(HKEY key, const std::string& name, Value& value) {
     r = RegQueryValueExA(key, name.c_str(), nullptr, &value.type,
                          reinterpret_cast<std::uint8_t*>(value.data.data()), &size);
     value.data.resize(size);
-    return r;
+    if (r != ERROR_SUCCESS)
+        return r;
+    return storedName(key, value);
 }
 
 KeyName childOf(const KeyName& key, const std::string& child) {

@@ -53,7 +53,8 @@ LONG subKeysOf(HKEY key, std::vector<std::string>& names);
 // The values in enumeration order, or the error that stopped the enumeration.
 LONG valuesOf(HKEY key, std::vector<Value>& values);
 
-// One value, or the error of the query.
+// One value, named as the key stores it (the name asked for may differ in case), or the error of
+// the query.
 LONG valueOf(HKEY key, const std::string& name, Value& value);
 
 // The key below `key` named `child`.

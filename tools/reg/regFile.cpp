@@ -5,6 +5,7 @@
 #include "runtime/core/text.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,10 @@ bool fitsQuoted(const Value& v) {
 
 // ------------------------------------------------------------------------------------------------
 // Reading
+//
+// A file means what it means to the registry editor. Where the editor would skip a line it cannot
+// read and import the rest, the whole file is refused instead, naming the line: an import lands
+// whole or not at all.
 
 struct Line {
     std::string text;
@@ -130,34 +135,18 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Whether the line ends in a "\" that is outside any quoted string: it goes on in the next line.
-bool continues(std::string_view line) {
-    bool inQuote = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (inQuote && line[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (line[i] == '"')
-            inQuote = !inQuote;
-    }
-    return !inQuote && !line.empty() && line.back() == '\\';
+// Blank, blanks only, or a comment: a line that asks for nothing.
+bool asksNothing(std::string_view line) {
+    line = trim(line);
+    return line.empty() || line.front() == ';';
 }
 
-std::vector<Line> logicalLines(const std::vector<Line>& physical) {
-    std::vector<Line> lines;
-    for (std::size_t i = 0; i < physical.size(); ++i) {
-        Line line{std::string(trim(physical[i].text)), physical[i].number};
-        while (continues(line.text) && i + 1 < physical.size()) {
-            line.text.pop_back();
-            line.text += trim(physical[++i].text);
-        }
-        if (continues(line.text))
-            throw Fault(line.number, "the file ends inside a continued line");
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
+// The lines of the file and the one being read; hex data reads on into the lines that continue it.
+struct Cursor {
+    const std::vector<Line>& lines;
+    std::size_t at;
+    int number() const { return lines[at].number; }
+};
 
 // A quoted string at the start of `s`: its text, and `s` moved past the closing quote.
 std::string readQuoted(std::string_view& s, int line) {
@@ -183,18 +172,60 @@ std::string readQuoted(std::string_view& s, int line) {
     throw Fault(line, "a quoted string is not closed");
 }
 
-std::string readHexList(std::string_view s, int line) {
-    std::string bytes;
-    s = trim(s);
-    if (s.empty())
-        return bytes;
-    std::size_t begin = 0;
+// What follows a value's data on its line: nothing, or a comment.
+void endOfData(std::string_view rest, int line, const char* fault) {
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() != ';')
+        throw Fault(line, fault);
+}
+
+// After a string's closing quote, a second `"name"=` starts a comment as ";" does: the editor reads
+// one value a line. The name is not read for its escapes, being no name.
+bool startsSecondName(std::string_view s) {
+    if (s.empty() || s.front() != '"')
+        return false;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '\\') {
+            ++i;
+        } else if (s[i] == '"') {
+            std::string_view rest = trim(s.substr(i + 1));
+            return !rest.empty() && rest.front() == '=';
+        }
+    }
+    return false;
+}
+
+// One line's share of hex data into `bytes`: bytes of one or two digits between commas, a trailing
+// comma allowed, then the end of the line or a comment. A "\" in place of the next byte says the
+// data goes on in the next line (true); a comment may follow it. Only whole bytes end a line, and a
+// line that continues the data starts with a byte.
+bool readHexLine(std::string_view s, bool continued, std::string& bytes, int line) {
+    bool byteNext = true; // at the start and after a comma
+    bool onThisLine = false;
     while (true) {
-        std::size_t comma = s.find(',', begin);
-        std::string_view item = trim(s.substr(
-            begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin));
-        if (item.empty() && comma == std::string_view::npos && !bytes.empty())
-            return bytes; // a trailing comma
+        s = trim(s);
+        if (s.empty() || s.front() == ';')
+            return false;
+        if (s.front() == '\\') {
+            if (!byteNext)
+                throw Fault(line,
+                            "a byte cannot go on in the next line: \"\\\" must follow a comma");
+            // The editor skips such a line and reads on; it holds nothing to read.
+            if (continued && !onThisLine)
+                throw Fault(line, "a line holding only \"\\\" does not continue the data");
+            endOfData(s.substr(1), line, "text after the \"\\\" that continues the data");
+            return true;
+        }
+        if (!byteNext) { // what ended the byte is a comma
+            s.remove_prefix(1);
+            byteNext = true;
+            continue;
+        }
+        if (continued && !onThisLine && s.front() == ',')
+            throw Fault(line, "a line that continues hex data cannot begin with a comma");
+        std::string_view item = s.substr(0, s.find_first_of(",;\\"));
+        s.remove_prefix(item.size());
+        item = trim(item);
         if (item.size() < 1 || item.size() > 2 || hexDigitValue(item[0]) < 0 ||
             (item.size() == 2 && hexDigitValue(item[1]) < 0))
             throw Fault(line, "\"" + std::string(item) + "\" is not a hexadecimal byte");
@@ -202,70 +233,95 @@ std::string readHexList(std::string_view s, int line) {
         if (item.size() == 2)
             value = value * 16 + hexDigitValue(item[1]);
         bytes += static_cast<char>(value);
-        if (comma == std::string_view::npos)
-            return bytes;
-        begin = comma + 1;
+        byteNext = false;
+        onThisLine = true;
     }
 }
 
+// Hex data from `first` (what follows "hex:" or "hex(N):") on, through the lines that continue it.
+// Comment lines and blank lines between them are skipped; a file that ends where the data was to go
+// on keeps the bytes read so far, as the editor does. The cursor is left on the last line read.
+std::string readHexData(std::string_view first, Cursor& file) {
+    std::string bytes;
+    bool goesOn = readHexLine(first, false, bytes, file.number());
+    std::size_t next = file.at;
+    while (goesOn) {
+        do {
+            if (++next >= file.lines.size())
+                return bytes;
+        } while (asksNothing(file.lines[next].text));
+        file.at = next;
+        goesOn = readHexLine(file.lines[next].text, true, bytes, file.number());
+    }
+    return bytes;
+}
+
+// The number of a dword: or hex(N): type, one to eight hexadecimal digits.
+std::optional<DWORD> hexNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    DWORD n = 0;
+    for (char c : digits) {
+        if (hexDigitValue(c) < 0)
+            return std::nullopt;
+        n = n * 16 + static_cast<DWORD>(hexDigitValue(c));
+    }
+    return n;
+}
+
 Value readValueData(std::string name, std::string_view data, bool version5,
-                    const std::string& codepage, int line) {
+                    const std::string& codepage, Cursor& file) {
+    const int line = file.number();
     Value v;
     v.name = std::move(name);
     if (!data.empty() && data.front() == '"') {
         v.type = REG_SZ;
         v.data = readQuoted(data, line);
-        if (!trim(data).empty())
-            throw Fault(line, "text after the closing quote");
+        if (!startsSecondName(trim(data)))
+            endOfData(data, line, "text after the closing quote");
         v.data += '\0';
         return v;
     }
     if (data.substr(0, 6) == "dword:") {
-        std::string_view digits = trim(data.substr(6));
-        if (digits.empty() || digits.size() > 8)
+        data.remove_prefix(6);
+        std::optional<DWORD> n = hexNumber(trim(data.substr(0, data.find(';'))));
+        if (!n)
             throw Fault(line, "dword: needs one to eight hexadecimal digits");
-        std::uint32_t n = 0;
-        for (char c : digits) {
-            if (hexDigitValue(c) < 0)
-                throw Fault(line, "dword: needs one to eight hexadecimal digits");
-            n = n * 16 + static_cast<std::uint32_t>(hexDigitValue(c));
-        }
         v.type = REG_DWORD;
         for (int i = 0; i < 4; ++i)
-            v.data += static_cast<char>((n >> (8 * i)) & 0xFF);
+            v.data += static_cast<char>((*n >> (8 * i)) & 0xFF);
         return v;
     }
     if (data.substr(0, 4) == "hex:") {
         v.type = REG_BINARY;
-        v.data = readHexList(data.substr(4), line);
+        v.data = readHexData(data.substr(4), file);
         return v;
     }
     if (data.substr(0, 4) == "hex(") {
         std::size_t close = data.find("):");
-        std::string_view typeDigits =
-            data.substr(4, close == std::string_view::npos ? 0 : close - 4);
-        if (close == std::string_view::npos || typeDigits.empty() || typeDigits.size() > 8)
+        std::optional<DWORD> type =
+            close == std::string_view::npos ? std::nullopt : hexNumber(data.substr(4, close - 4));
+        if (!type)
             throw Fault(line, "hex(N): needs the type N in hexadecimal");
-        DWORD type = 0;
-        for (char c : typeDigits) {
-            if (hexDigitValue(c) < 0)
-                throw Fault(line, "hex(N): needs the type N in hexadecimal");
-            type = type * 16 + static_cast<DWORD>(hexDigitValue(c));
-        }
-        v.type = type;
-        v.data = readHexList(data.substr(close + 2), line);
-        if (isStringType(type)) {
-            // Strings are UTF-16LE in version 5 files and the code page's bytes in REGEDIT4 ones;
-            // here they are UTF-8.
-            std::optional<std::string> text =
-                version5
-                    ? (v.data.size() % 2 ? std::nullopt : convertText(v.data, "UTF-16LE", "UTF-8"))
-                    : convertText(v.data, codepage, "UTF-8");
-            if (!text)
-                throw Fault(line, version5 ? "the string bytes are not UTF-16LE text"
-                                           : "the string bytes are not text in the code page");
-            v.data = *text;
-        }
+        v.type = *type;
+        v.data = readHexData(data.substr(close + 2), file);
+        if (!isStringType(v.type))
+            return v;
+        // The registry editor ends expandable and multi-strings that lack it with a NUL character:
+        // one byte in the code page of a REGEDIT4 file, two in a version 5 file's UTF-16LE.
+        const std::string nul(version5 ? 2 : 1, '\0');
+        if (v.type != REG_SZ && (v.data.size() < nul.size() ||
+                                 v.data.compare(v.data.size() - nul.size(), nul.size(), nul) != 0))
+            v.data += nul;
+        // Strings are UTF-16LE in version 5 files and the code page's bytes in REGEDIT4 ones;
+        // here they are UTF-8.
+        std::optional<std::string> text =
+            version5 ? (v.data.size() % 2 ? std::nullopt : convertText(v.data, "UTF-16LE", "UTF-8"))
+                     : convertText(v.data, codepage, "UTF-8");
+        if (!text)
+            throw Fault(line, version5 ? "the string bytes are not UTF-16LE text"
+                                       : "the string bytes are not text in the code page");
+        v.data = *text;
         return v;
     }
     throw Fault(line, "the value's data is not a quoted string, dword:, hex: or hex(N):");
@@ -278,41 +334,40 @@ RegFileContent readRegFile(std::string_view bytes, const std::string& givenCodep
     std::string codepage = givenCodepage;
     try {
         std::string text = decodeFile(bytes, codepage);
-        std::vector<Line> lines = logicalLines(physicalLines(text));
-        std::size_t i = 0;
-        while (i < lines.size() && lines[i].text.empty())
-            ++i;
-        if (i == lines.size())
+        std::vector<Line> lines = physicalLines(text);
+        if (lines.empty())
             throw Fault(1, "the file is empty");
-        bool version5 = lines[i].text == version5Header;
-        if (!version5 && lines[i].text != version4Header)
-            throw Fault(lines[i].number, "the file does not begin with \"" +
-                                             std::string(version5Header) + "\" or \"" +
-                                             std::string(version4Header) + "\"");
+        // Not even a blank line may come before the header: the editor refuses such a file.
+        std::string_view header = trim(lines[0].text);
+        bool version5 = header == version5Header;
+        if (!version5 && header != version4Header)
+            throw Fault(1, "the first line must be \"" + std::string(version5Header) + "\" or \"" +
+                               std::string(version4Header) + "\"");
         std::optional<KeyName> current;
         bool currentDeleted = false;
-        for (++i; i < lines.size(); ++i) {
-            const Line& line = lines[i];
-            std::string_view s = line.text;
-            if (s.empty() || s.front() == ';')
+        // A "\" at the end of any line but one of hex data continues nothing.
+        for (Cursor file{lines, 1}; file.at < lines.size(); ++file.at) {
+            const int number = file.number();
+            std::string_view s = trim(lines[file.at].text);
+            if (asksNothing(s))
                 continue;
             if (s.front() == '[') {
                 std::size_t close = s.rfind(']');
                 if (close == std::string_view::npos || !trim(s.substr(close + 1)).empty())
-                    throw Fault(line.number, "a key line must be [KEY] or [-KEY]");
+                    throw Fault(number, "a key line must be [KEY] or [-KEY]");
                 bool remove = s.size() > 1 && s[1] == '-';
                 std::string_view name = s.substr(remove ? 2 : 1, close - (remove ? 2 : 1));
                 std::optional<KeyName> key = parseKeyName(name);
                 if (!key)
-                    throw Fault(line.number, "\"" + std::string(name) +
-                                                 "\" does not start with a known root key");
+                    throw Fault(number, "\"" + std::string(name) +
+                                            "\" does not start with a known root key");
                 if (remove && key->path.empty())
-                    throw Fault(line.number, "a root key cannot be deleted");
+                    throw Fault(number, "a root key cannot be deleted");
                 content.changes.push_back(
                     {remove ? RegFileChange::Kind::deleteKey : RegFileChange::Kind::createKey,
                      *key,
                      {},
-                     line.number});
+                     number});
                 current = key;
                 currentDeleted = remove;
                 continue;
@@ -321,28 +376,26 @@ RegFileContent readRegFile(std::string_view bytes, const std::string& givenCodep
             if (s.front() == '@') {
                 s.remove_prefix(1);
             } else if (s.front() == '"') {
-                name = readQuoted(s, line.number);
+                name = readQuoted(s, number);
             } else {
-                throw Fault(line.number, "a line must be a [KEY], a value, a comment or blank");
+                throw Fault(number, "a line must be a [KEY], a value, a comment or blank");
             }
             s = trim(s);
             if (s.empty() || s.front() != '=')
-                throw Fault(line.number, "\"=\" was expected after the value's name");
+                throw Fault(number, "\"=\" was expected after the value's name");
             s = trim(s.substr(1));
             if (!current)
-                throw Fault(line.number, "a value before the first [KEY]");
+                throw Fault(number, "a value before the first [KEY]");
             if (currentDeleted)
-                throw Fault(line.number, "a value under a key that is being deleted");
-            if (s == "-") {
+                throw Fault(number, "a value under a key that is being deleted");
+            if (!s.empty() && s.front() == '-' && asksNothing(s.substr(1))) {
                 Value v;
                 v.name = name;
-                content.changes.push_back(
-                    {RegFileChange::Kind::deleteValue, *current, v, line.number});
+                content.changes.push_back({RegFileChange::Kind::deleteValue, *current, v, number});
                 continue;
             }
             content.changes.push_back({RegFileChange::Kind::setValue, *current,
-                                       readValueData(name, s, version5, codepage, line.number),
-                                       line.number});
+                                       readValueData(name, s, version5, codepage, file), number});
         }
     } catch (const Fault& fault) {
         content.changes.clear();

@@ -137,14 +137,44 @@ TEST_F(RegTool, QueryShowsEachValueAsRegExeDoes) {
 
     run = reg({"query", "hkey_local_machine\\SOFTWARE\\ferrowind\\quelmora", "/V", "gamenam"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\ferrowind\\quelmora\n"
-                       "    gamenam    REG_SZ    Иван\n\n"); // names as given
+    EXPECT_EQ(run.out,
+              "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\ferrowind\\quelmora\n"
+              "    GameNam    REG_SZ    Иван\n\n"); // the key as given, the value as stored
     run = reg({"query", gameKey, "/ve"});
     EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n"
                        "    (Default)    REG_EXPAND_SZ    %HOME%\n\n");
     run = reg({"query", "HKLM", "/v", "Inner", "/s"});
     EXPECT_EQ(run.out, "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
                        "    Inner    REG_SZ    x\n\nEnd of search: 1 match(es) found.\n");
+}
+
+TEST_F(RegTool, QueryOfOneValueNamesItAsStored) {
+    setValue(game, "Same1", REG_SZ, std::string("x\0", 2));
+    setValue(game, "Same2", REG_SZ, std::string("x\0", 2));
+    setValue(game, "Имя", REG_SZ, std::string("y\0", 2));
+    setValue((std::string(game) + "\\Sub").c_str(), "Inner", REG_SZ, std::string("x\0", 2));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::string header = "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\n";
+    const Case cases[] = {
+        // Two values hold the same data: the name decides.
+        {{"query", gameKey, "/v", "SAME2"}, header + "    Same2    REG_SZ    x\n\n"},
+        // Other letters than ASCII ones differ in case.
+        {{"query", gameKey, "/v", "имя"}, header + "    Имя    REG_SZ    y\n\n"},
+        {{"query", gameKey, "/v", "ИМЯ"}, header + "    Имя    REG_SZ    y\n\n"},
+        // A search below the key names each value found as stored too.
+        {{"query", "HKLM", "/v", "inner", "/s"},
+         "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
+         "    Inner    REG_SZ    x\n\nEnd of search: 1 match(es) found.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[3]);
+        ToolRun run = reg(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
 }
 
 TEST_F(RegTool, FailuresSayOneLineAndExitWithOne) {
@@ -389,6 +419,180 @@ TEST_F(RegTool, ImportUnderstandsTheWholeFormat) {
     EXPECT_EQ(openKey({HKEY_CURRENT_USER, "Software\\Short"}, KEY_READ, open), ERROR_SUCCESS);
 }
 
+// The values of the game's key, name -> "type:bytes".
+std::map<std::string, std::string> gameValues() {
+    std::map<std::string, std::string> values;
+    for (const auto& [path, what] : treeOf({HKEY_LOCAL_MACHINE, game}))
+        if (std::size_t bar = path.find('|'); bar != std::string::npos)
+            values[path.substr(bar + 1)] = what;
+    return values;
+}
+
+TEST_F(RegTool, ImportReadsEachFileAsTheRegistryEditorDoes) {
+    using namespace std::string_literals;
+    using Values = std::map<std::string, std::string>;
+    auto sz = [](const std::string& text) { return "1:" + text + '\0'; };
+    auto typed = [](DWORD type, const std::string& bytes) {
+        return std::to_string(type) + ":" + bytes;
+    };
+    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n";
+    // The first line of the body is line 3.
+    auto r4 = [&](const std::string& body) { return "REGEDIT4\r\n" + key + body; };
+    auto v5 = [&](const std::string& body) {
+        return utf16("Windows Registry Editor Version 5.00\r\n" + key + body);
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        Values values;     // what the game's key holds afterwards
+        int refusedAt = 0; // or the line the refusal names, the hive left as it was
+    };
+    const Case cases[] = {
+        // A comment may follow any value's data, after blanks or not.
+        {"comment after a string",
+         r4("\"S\"=\"x\" ; note\r\n\"T\"=\"y\";note\r\n"),
+         {{"S", sz("x")}, {"T", sz("y")}}},
+        {"a semicolon inside a string",
+         r4("\"S\"=\"a;b\"\r\n\"n;m\"=\"c\"\r\n"),
+         {{"S", sz("a;b")}, {"n;m", sz("c")}}},
+        {"comment after a dword",
+         r4("\"D\"=dword:0000001f ; note\r\n\"E\"=dword:2;note\r\n"),
+         {{"D", typed(REG_DWORD, "\x1F\0\0\0"s)}, {"E", typed(REG_DWORD, "\x02\0\0\0"s)}}},
+        {"comment after hex data",
+         r4("\"B\"=hex:01,02 ; note\r\n\"C\"=hex:03;note\r\n"
+            "\"E\"=hex:04,;note\r\n\"F\"=hex: ;note\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02")},
+          {"C", typed(REG_BINARY, "\x03")},
+          {"E", typed(REG_BINARY, "\x04")},
+          {"F", typed(REG_BINARY, "")}}},
+        {"comment after a deletion",
+         r4("\"S\"=\"x\"\r\n\"T\"=\"y\"\r\n\"U\"=\"z\"\r\n\"S\"=- ; gone\r\n\"T\"=-;gone\r\n"),
+         {{"U", sz("z")}}},
+        {"comment after the default value", r4("@=\"x\" ; note\r\n"), {{"", sz("x")}}},
+        {"a second name after a string",
+         r4("\"S\"=\"x\" \"T\"=\"y\"\r\n\"U\"=\"z\"\"V\"=-\r\n"),
+         {{"S", sz("x")}, {"U", sz("z")}}},
+        {"comments in a version 5 file",
+         v5("\"S\"=\"Пётр\" ; note\r\n\"D\"=dword:1;note\r\n\"B\"=hex:01 ;note\r\n"),
+         {{"S", sz("Пётр")},
+          {"D", typed(REG_DWORD, "\x01\0\0\0"s)},
+          {"B", typed(REG_BINARY, "\x01")}}},
+        {"other text after a string", r4("\"S\"=\"x\" \"T\"\r\n"), {}, 3},
+        {"other text after a dword", r4("\"D\"=dword:1 2\r\n"), {}, 3},
+        {"other text after a deletion", r4("\"S\"=- x\r\n"), {}, 3},
+
+        // A "\" at the end of a line continues it only in hex data.
+        {"a comment ending in \\", r4("; note \\\r\n\"S\"=\"x\"\r\n"), {{"S", sz("x")}}},
+        {"a string's comment ending in \\",
+         r4("\"S\"=\"x\" ;\\\r\n\"T\"=\"y\"\r\n"),
+         {{"S", sz("x")}, {"T", sz("y")}}},
+        {"a dword's comment ending in \\",
+         r4("\"D\"=dword:1 ;\\\r\n\"T\"=\"y\"\r\n"),
+         {{"D", typed(REG_DWORD, "\x01\0\0\0"s)}, {"T", sz("y")}}},
+        {"a key line ending in \\",
+         "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\\r\nQuelmora]\r\n",
+         {},
+         2},
+        {"a string line ending in \\", r4("\"S\"=\"x\"\\\r\n\"T\"=\"y\"\r\n"), {}, 3},
+        {"a dword line ending in \\", r4("\"D\"=dword:1\\\r\n0\r\n"), {}, 3},
+
+        // Hex data over several lines.
+        {"over three lines",
+         r4("\"B\"=hex:01,\\\r\n  02,\\\r\n\t03\r\n\"S\"=\"x\"\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02\x03")}, {"S", sz("x")}}},
+        {"a comment after the \\",
+         r4("\"B\"=hex:01,\\ ; note\r\n02,\\;note\r\n03\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02\x03")}}},
+        {"comment and blank lines in between",
+         r4("\"B\"=hex:01,\\\r\n; note\r\n\r\n \t \r\n  ; note \\\r\n02\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02")}}},
+        {"nothing on the first line",
+         r4("\"B\"=hex:\\\r\n01,02\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02")}}},
+        {"the file ends after the \\",
+         r4("\"B\"=hex:01,02,\\\r\n"),
+         {{"B", typed(REG_BINARY, "\x01\x02")}}},
+        {"the file ends after the \\ and a comment",
+         r4("\"B\"=hex:01,\\\r\n\r\n; note"),
+         {{"B", typed(REG_BINARY, "\x01")}}},
+        {"the next line starts with a comma", r4("\"B\"=hex:01,\\\r\n,02\r\n"), {}, 4},
+        {"the next line starts with a comma after blanks",
+         r4("\"B\"=hex:01,\\\r\n\r\n  ,02\r\n"),
+         {},
+         5},
+        {"a byte split across lines", r4("\"B\"=hex:01,0\\\r\n2\r\n"), {}, 3},
+        {"a byte right before the \\", r4("\"B\"=hex:01,02\\\r\n03\r\n"), {}, 3},
+        {"a line holding only \\", r4("\"B\"=hex:01,\\\r\n\\\r\n02\r\n"), {}, 4},
+        {"a line holding only \\ and blanks", r4("\"B\"=hex:01,\\\r\n  \\  \r\n02\r\n"), {}, 4},
+        {"text after the \\", r4("\"B\"=hex:01,\\ 02\r\n"), {}, 3},
+        {"a bad byte on a later line", r4("\"B\"=hex:01,\\\r\n02,\\\r\n0g\r\n"), {}, 5},
+        {"a key line where the data goes on", r4("\"B\"=hex:01,\\\r\n" + key), {}, 4},
+
+        // The header is the first line.
+        {"a blank line before REGEDIT4", "\r\n" + r4("\"S\"=\"x\"\r\n"), {}, 1},
+        {"a blanks-only line before REGEDIT4", "  \r\n" + r4("\"S\"=\"x\"\r\n"), {}, 1},
+        {"a blank line before version 5",
+         utf16("\r\nWindows Registry Editor Version 5.00\r\n" + key + "\"S\"=\"x\"\r\n"),
+         {},
+         1},
+
+        // Expandable and multi-strings end in a NUL character; strings keep their bytes.
+        {"REGEDIT4 hex(2) without its NUL",
+         r4("\"E\"=hex(2):41,42\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "AB\0"s)}}},
+        {"REGEDIT4 hex(2) with its NUL",
+         r4("\"E\"=hex(2):41,42,00\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "AB\0"s)}}},
+        {"REGEDIT4 hex(7) without its NUL",
+         r4("\"M\"=hex(7):61,00,62\r\n"),
+         {{"M", typed(REG_MULTI_SZ, "a\0b\0"s)}}},
+        {"REGEDIT4 hex(7) with its NULs",
+         r4("\"M\"=hex(7):61,00,62,00,00\r\n"),
+         {{"M", typed(REG_MULTI_SZ, "a\0b\0\0"s)}}},
+        {"REGEDIT4 hex(2) in the code page",
+         r4("\"E\"=hex(2):c8,e2\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "Ив\0"s)}}},
+        {"REGEDIT4 empty hex(2) and hex(7)",
+         r4("\"E\"=hex(2):\r\n\"M\"=hex(7):\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "\0"s)}, {"M", typed(REG_MULTI_SZ, "\0"s)}}},
+        {"REGEDIT4 hex(1) as it is", r4("\"S\"=hex(1):41\r\n"), {{"S", typed(REG_SZ, "A")}}},
+        {"version 5 hex(2) without its NUL",
+         v5("\"E\"=hex(2):41,00,42,00\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "AB\0"s)}}},
+        {"version 5 hex(2) with its NUL",
+         v5("\"E\"=hex(2):41,00,00,00\r\n"),
+         {{"E", typed(REG_EXPAND_SZ, "A\0"s)}}},
+        {"version 5 hex(7) without its NUL",
+         v5("\"M\"=hex(7):61,00,00,00,62,00\r\n"),
+         {{"M", typed(REG_MULTI_SZ, "a\0b\0"s)}}},
+        {"version 5 hex(7) continued with a comment",
+         v5("\"M\"=hex(7):d0,00,\\ ; П\r\n  1f,04\r\n"),
+         {{"M", typed(REG_MULTI_SZ, "ÐП\0"s)}}},
+        {"version 5 empty hex(7)", v5("\"M\"=hex(7):\r\n"), {{"M", typed(REG_MULTI_SZ, "\0"s)}}},
+        {"version 5 hex(1) as it is", v5("\"S\"=hex(1):41,00\r\n"), {{"S", typed(REG_SZ, "A")}}},
+        {"version 5 hex(2) of odd length", v5("\"E\"=hex(2):41,00,00\r\n"), {}, 3},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        regUseHive(folder_.file("case" + std::to_string(n) + ".db"));
+        std::string file = folder_.file("case" + std::to_string(n++) + ".reg");
+        writeFile(file, c.file);
+        const auto before = wholeHive();
+        ToolRun run = reg({"import", file});
+        if (c.refusedAt) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(", line " + std::to_string(c.refusedAt) + ": "),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(wholeHive(), before);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(gameValues(), c.values);
+        }
+    }
+}
+
 TEST_F(RegTool, AMalformedFileIsRefusedWithItsLineAndChangesNothing) {
     setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
     const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n";
@@ -416,7 +620,7 @@ TEST_F(RegTool, AMalformedFileIsRefusedWithItsLineAndChangesNothing) {
         {"root deleted", "REGEDIT4\r\n[-HKEY_LOCAL_MACHINE]\r\n", 2},
         {"junk line", "REGEDIT4\r\n" + key + "GameLev=3\r\n", 3},
         {"no equals", "REGEDIT4\r\n" + key + "\"A\" \"a\"\r\n", 3},
-        {"continued past the end", "REGEDIT4\r\n" + key + "\"B\"=hex:01,\\\r\n", 3},
+        {"a byte split across lines", "REGEDIT4\r\n" + key + "\"B\"=hex:01,0\\\r\n2\r\n", 3},
         {"odd UTF-16 bytes",
          "Windows Registry Editor Version 5.00\r\n" + key + "\"S\"=hex(1):41\r\n", 3},
         {"key line without bracket", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software\r\n", 2},
