@@ -555,7 +555,11 @@ TEST_F(RegTool, ImportReadsEachFileAsTheRegistryEditorDoes) {
         {"REGEDIT4 empty hex(2) and hex(7)",
          r4("\"E\"=hex(2):\r\n\"M\"=hex(7):\r\n"),
          {{"E", typed(REG_EXPAND_SZ, "\0"s)}, {"M", typed(REG_MULTI_SZ, "\0"s)}}},
-        {"REGEDIT4 hex(1) as it is", r4("\"S\"=hex(1):41\r\n"), {{"S", typed(REG_SZ, "A")}}},
+        // A string set without its NUL is stored with one, as the registry calls do for every
+        // string.
+        {"REGEDIT4 hex(1) without its NUL",
+         r4("\"S\"=hex(1):41\r\n"),
+         {{"S", typed(REG_SZ, "A\0"s)}}},
         {"version 5 hex(2) without its NUL",
          v5("\"E\"=hex(2):41,00,42,00\r\n"),
          {{"E", typed(REG_EXPAND_SZ, "AB\0"s)}}},
@@ -569,7 +573,9 @@ TEST_F(RegTool, ImportReadsEachFileAsTheRegistryEditorDoes) {
          v5("\"M\"=hex(7):d0,00,\\ ; П\r\n  1f,04\r\n"),
          {{"M", typed(REG_MULTI_SZ, "ÐП\0"s)}}},
         {"version 5 empty hex(7)", v5("\"M\"=hex(7):\r\n"), {{"M", typed(REG_MULTI_SZ, "\0"s)}}},
-        {"version 5 hex(1) as it is", v5("\"S\"=hex(1):41,00\r\n"), {{"S", typed(REG_SZ, "A")}}},
+        {"version 5 hex(1) without its NUL",
+         v5("\"S\"=hex(1):41,00\r\n"),
+         {{"S", typed(REG_SZ, "A\0"s)}}},
         {"version 5 hex(2) of odd length", v5("\"E\"=hex(2):41,00,00\r\n"), {}, 3},
     };
     int n = 0;
