@@ -1,8 +1,15 @@
 #include "windows/frmMenu.h"
 
-#include "controls/host/hosting.h"
+#include "game/frmGame.h"
 #include "game/highScores.h"
+#include "game/savedGame.h"
+#include "game/windowDrag.h"
 #include "storage/modReg.h"
+#include "windows/frmLoad.h"
+#include "windows/frmQuest.h"
+#include "windows/frmSet.h"
+
+#include <string>
 
 forms::DefaultInstance<FrmMenu> frmMenu;
 
@@ -19,7 +26,7 @@ FrmMenu::FrmMenu()
 
 void FrmMenu::Form_Load() {
     setPicture(imgSet.picture());
-    move(left(), top(), 6000, 7500);
+    setSize(6000, 7500);
     lblMoveF.setTransparent(true);
     lblMoveF.move(0, 0, 6000, 7500);
     picStat.move(105, 210, 5790, 6810);
@@ -28,11 +35,54 @@ void FrmMenu::Form_Load() {
 
 void FrmMenu::Form_Unload() {}
 
-void FrmMenu::drawHighScores() {}
+void FrmMenu::drawHighScores() {
+    picStat.cls();
+    picStat.setFont(forms::Font{"Verdana", 8, true});
+    picStat.setForeColor(0xDBDED3); // 211, 222, 219
+    picStat.print(50, 100, "Результат");
+    picStat.print(1700, 100, "Имя");
+    picStat.print(3500, 100, "Время");
+    picStat.print(5000, 100, "Уровень");
 
-void FrmMenu::saveGame() {}
+    picStat.setFont(forms::Font{"Verdana", 8, false});
+    picStat.setForeColor(0xCDD4C0); // 192, 212, 205
+    // The rows of the three levels run on without a gap; a missing score leaves its row out.
+    int n = 1;
+    for (int level = 0; level <= 2; ++level) {
+        for (int rank = 0; rank <= 9; ++rank) {
+            const std::string scoreText =
+                readRegString(gameRoot, gameKeyPath, highScoreValueName("Score", level, rank));
+            const std::string nameText =
+                readRegString(gameRoot, gameKeyPath, highScoreValueName("Name", level, rank));
+            const std::string dateText =
+                readRegString(gameRoot, gameKeyPath, highScoreValueName("Date", level, rank));
+            if (scoreText.empty())
+                continue;
+            n += 1;
+            const float y = static_cast<float>(n * 210);
+            picStat.print(250, y, scoreText);
+            picStat.print(1200, y, nameText);
+            picStat.print(3000, y, dateText);
+            picStat.print(5300, y, std::to_string(level));
+        }
+    }
+}
 
-void FrmMenu::loadGame() {}
+void FrmMenu::saveGame() {
+    mStatLoad(2);
+    forms::doEvents();
+    writeSavedGame();
+    hideLoader();
+}
+
+void FrmMenu::loadGame() {
+    frmGame.unload();
+    mStatLoad(3);
+    forms::doEvents();
+    readSavedGame();
+    frmGame->show();
+    hideLoader();
+}
 
 void FrmMenu::butSave_Click() {
     saveGame();
@@ -45,6 +95,12 @@ void FrmMenu::butLoad_Click() {
 }
 
 void FrmMenu::butSet_Click() {
+    // The game in memory stays; only the windows go.
+    frmSet.unload();
+    frmLoad.unload();
+    frmGame.unload();
+    frmQuest.unload();
+    frmSet->show();
     unload();
 }
 
@@ -53,11 +109,9 @@ void FrmMenu::butExit_Click() {
 }
 
 void FrmMenu::lblMoveF_MouseMove(int button, int, float, float) {
-    if (button == forms::LeftButton)
-        startWindowDrag();
+    dragOnMove(*this, button);
 }
 
 void FrmMenu::picStat_MouseMove(int button, int, float, float) {
-    if (button == forms::LeftButton)
-        startWindowDrag();
+    dragOnMove(*this, button);
 }

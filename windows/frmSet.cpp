@@ -1,7 +1,9 @@
 #include "windows/frmSet.h"
 
 #include "controls/host/hosting.h"
+#include "game/frmGame.h"
 #include "game/gameState.h"
+#include "game/windowDrag.h"
 #include "runtime/core/text.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
@@ -139,6 +141,7 @@ void FrmSet::butGame_Click() {
                    numberToText(barProperty(*this, "scrColor", "value")));
     writeRegString(gameRoot, gameKeyPath, "GameNam", name);
     unload();
+    frmGame->show();
 }
 
 void FrmSet::butExit_Click() {
@@ -155,6 +158,5 @@ void FrmSet::scrColor_Change() {
 }
 
 void FrmSet::lblMoveF_MouseMove(int button, int, float, float) {
-    if (button == forms::LeftButton)
-        startWindowDrag();
+    dragOnMove(*this, button);
 }
