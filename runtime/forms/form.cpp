@@ -51,6 +51,14 @@ void postDeletion() {
     QTimer::singleShot(0, qApp, [] { deleteUnloadedIfIdle(); });
 }
 
+// The loop ends when no window is loaded and no handler runs any more: a handler may close the
+// last window and open another before it returns, as a start button does.
+void endLoopWhenNoWindow() {
+    Lifecycle& l = life();
+    if (l.loaded.empty() && l.loopRunning && l.depth == 0)
+        QCoreApplication::exit(0);
+}
+
 FormPrivate& fp(const Form* f) {
     return static_cast<FormPrivate&>(f->priv());
 }
@@ -74,8 +82,10 @@ HandlerScope::HandlerScope() {
 }
 
 HandlerScope::~HandlerScope() {
-    if (--life().depth == 0)
+    if (--life().depth == 0) {
         postDeletion();
+        endLoopWhenNoWindow();
+    }
 }
 
 // ---- Form -----------------------------------------------------------------------------------
@@ -202,8 +212,7 @@ void Form::unload() {
         l.loaded.erase(it);
     }
     postDeletion();
-    if (l.loaded.empty() && l.loopRunning)
-        QCoreApplication::exit(0);
+    endLoopWhenNoWindow();
 }
 
 const std::string& Form::caption() const {
