@@ -104,6 +104,16 @@ TEST_F(ProgramTest, TheCaptionsFollowTheBarsAndMayStartLeftOfTheirBox) {
     expectCaption(frmSet->picLev, "Уровень сложности: Тяжелый");
     hostedControl(*frmSet, "scrColor")->put("value", Variant(std::int32_t{6}));
     expectCaption(frmSet->picPlan, "Количество цветов: 6");
+
+    // So does dragging its thumb, while the button is still held (Scroll, before any Change):
+    // grabbed 150 twips inside, brought to the middle of the travel.
+    forms::PictureBox* thumb = hostedControl(*frmSet, "scrLev")->control().findPart("picTHUMB");
+    ASSERT_TRUE(thumb);
+    hostedControl(*frmSet, "scrLev")->put("value", Variant(std::int32_t{1}));
+    forms::inject::mouseDown(*thumb, forms::LeftButton, 150, 60);
+    forms::inject::mouseMove(*thumb, 1995 - 60, 60);
+    expectCaption(frmSet->picLev, "Уровень сложности: Нормальный");
+    forms::inject::mouseUp(*thumb, forms::LeftButton, 150, 60);
 }
 
 TEST_F(ProgramTest, TypingStopsAtTenCharactersOfAnyScript) {
