@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -173,6 +174,8 @@ void Form::show() {
         applyTaskbarFlag(w, d.showInTaskbar);
         if (d.state == WindowState::Minimized)
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        else
+            d.firstPaintPending = true;
     }
     w->show();
 }
@@ -180,6 +183,7 @@ void Form::show() {
 void Form::hide() {
     auto& d = fp(this);
     d.visible = false;
+    d.firstPaintPending = false;
     if (d.widget)
         d.widget->hide();
 }
@@ -372,9 +376,46 @@ void unloadAllForms() {
         (*it)->unload();
 }
 
+namespace {
+
+// On the platform, letting pending events run paints a window that was just shown. A window
+// system that maps windows asynchronously (X11 with a window manager) exposes it only a moment
+// later, so a window shown for the first time is waited for, a bounded while, until it is on the
+// screen and painted.
+void awaitFirstPaints() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    QTimer wake; // ends the wait at the deadline at the latest
+    wake.setSingleShot(true);
+    while (true) {
+        bool pending = false;
+        for (const auto& form : life().loaded) {
+            auto& d = fp(form.get());
+            if (!d.firstPaintPending)
+                continue;
+            QWindow* window = d.widget ? d.widget->windowHandle() : nullptr;
+            if (!window || window->isExposed())
+                d.firstPaintPending = false; // exposing it painted it
+            else
+                pending = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!pending || left.count() <= 0)
+            break;
+        if (!wake.isActive())
+            wake.start(int(left.count()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    for (const auto& form : life().loaded)
+        fp(form.get()).firstPaintPending = false; // never waited for twice
+}
+
+} // namespace
+
 void doEvents() {
     ensureApplication();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    awaitFirstPaints();
     if (life().depth == 0)
         deleteUnloadedIfIdle();
 }
