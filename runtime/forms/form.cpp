@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -51,6 +52,14 @@ void postDeletion() {
     QTimer::singleShot(0, qApp, [] { deleteUnloadedIfIdle(); });
 }
 
+// The loop ends when no window is loaded and no handler runs any more: a handler may close the
+// last window and open another before it returns, as a start button does.
+void endLoopWhenNoWindow() {
+    Lifecycle& l = life();
+    if (l.loaded.empty() && l.loopRunning && l.depth == 0)
+        QCoreApplication::exit(0);
+}
+
 FormPrivate& fp(const Form* f) {
     return static_cast<FormPrivate&>(f->priv());
 }
@@ -74,8 +83,10 @@ HandlerScope::HandlerScope() {
 }
 
 HandlerScope::~HandlerScope() {
-    if (--life().depth == 0)
+    if (--life().depth == 0) {
         postDeletion();
+        endLoopWhenNoWindow();
+    }
 }
 
 // ---- Form -----------------------------------------------------------------------------------
@@ -163,6 +174,8 @@ void Form::show() {
         applyTaskbarFlag(w, d.showInTaskbar);
         if (d.state == WindowState::Minimized)
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        else
+            d.firstPaintPending = true;
     }
     w->show();
 }
@@ -170,6 +183,7 @@ void Form::show() {
 void Form::hide() {
     auto& d = fp(this);
     d.visible = false;
+    d.firstPaintPending = false;
     if (d.widget)
         d.widget->hide();
 }
@@ -202,8 +216,7 @@ void Form::unload() {
         l.loaded.erase(it);
     }
     postDeletion();
-    if (l.loaded.empty() && l.loopRunning)
-        QCoreApplication::exit(0);
+    endLoopWhenNoWindow();
 }
 
 const std::string& Form::caption() const {
@@ -363,9 +376,46 @@ void unloadAllForms() {
         (*it)->unload();
 }
 
+namespace {
+
+// On the platform, letting pending events run paints a window that was just shown. A window
+// system that maps windows asynchronously (X11 with a window manager) exposes it only a moment
+// later, so a window shown for the first time is waited for, a bounded while, until it is on the
+// screen and painted.
+void awaitFirstPaints() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    QTimer wake; // ends the wait at the deadline at the latest
+    wake.setSingleShot(true);
+    while (true) {
+        bool pending = false;
+        for (const auto& form : life().loaded) {
+            auto& d = fp(form.get());
+            if (!d.firstPaintPending)
+                continue;
+            QWindow* window = d.widget ? d.widget->windowHandle() : nullptr;
+            if (!window || window->isExposed())
+                d.firstPaintPending = false; // exposing it painted it
+            else
+                pending = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!pending || left.count() <= 0)
+            break;
+        if (!wake.isActive())
+            wake.start(int(left.count()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    for (const auto& form : life().loaded)
+        fp(form.get()).firstPaintPending = false; // never waited for twice
+}
+
+} // namespace
+
 void doEvents() {
     ensureApplication();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    awaitFirstPaints();
     if (life().depth == 0)
         deleteUnloadedIfIdle();
 }

@@ -126,6 +126,7 @@ struct FormPrivate : ControlPrivate {
     bool loaded = false;
     bool unloading = false;
     bool shownOnce = false;
+    bool firstPaintPending = false; // shown for the first time, not yet exposed on the screen
     std::string caption;
     Picture picture;
     ColorWord backColor = 0xC8D0D4;

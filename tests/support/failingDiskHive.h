@@ -16,6 +16,7 @@ protected:
         faultyDisk::failWrites(SQLITE_OK);
         faultyDisk::failReads(SQLITE_OK);
         faultyDisk::failWritesAfter(0, SQLITE_OK);
+        faultyDisk::watchWrites({});
         TempHive::TearDown();
     }
 };

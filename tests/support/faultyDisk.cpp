@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace faultyDisk {
 
@@ -11,6 +12,7 @@ std::atomic<int> writeFault{SQLITE_OK};
 std::atomic<int> readFault{SQLITE_OK};
 std::atomic<int> writesLeft{-1}; // -1: no count
 std::atomic<int> faultAfterCount{SQLITE_OK};
+std::function<void()> writeWatcher;
 
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs faulty;
@@ -43,6 +45,8 @@ int fileWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 off
         return faultAfterCount.load();
     if (writesLeft.load() > 0)
         --writesLeft;
+    if (writeWatcher)
+        writeWatcher();
     return realMethodsOf(f)->xWrite(inner(f), buffer, amount, offset);
 }
 
@@ -141,6 +145,10 @@ void failReads(int result) {
 void failWritesAfter(int count, int result) {
     faultAfterCount = result;
     writesLeft = result == SQLITE_OK ? -1 : count;
+}
+
+void watchWrites(std::function<void()> watcher) {
+    writeWatcher = std::move(watcher);
 }
 
 } // namespace faultyDisk

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace faultyDisk {
 
 // Makes it the default file layer (once per process).
@@ -17,5 +19,9 @@ void failReads(int result);
 
 // Lets `count` more writes through, then fails every write after them with `result`.
 void failWritesAfter(int count, int result);
+
+// Calls `watcher` before every write of a file that is let through (an empty function: no more),
+// so a test can look at the program's state at the moment a transaction reaches the disk.
+void watchWrites(std::function<void()> watcher);
 
 } // namespace faultyDisk

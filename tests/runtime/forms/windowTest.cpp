@@ -308,3 +308,28 @@ TEST_F(WindowTest, EventLoopEndsWhenTheLastWindowUnloads) {
     owner.reset();
     runEventLoop(); // nothing loaded: returns at once
 }
+
+TEST_F(WindowTest, AHandlerThatClosesTheLastWindowMayOpenAnother) {
+    Form& first = loadForm<BareForm>();
+    first.show();
+    Form* second = nullptr;
+    std::unique_ptr<Timer> closeFirst(new Timer(first));
+    std::unique_ptr<Timer> closeSecond;
+    closeFirst->setInterval(5);
+    closeFirst->onTimer = [&] {
+        closeFirst->setEnabled(false);
+        first.unload(); // no window is loaded for a moment
+        second = &loadForm<BareForm>();
+        second->show();
+        closeSecond.reset(new Timer(*second));
+        closeSecond->setInterval(5);
+        closeSecond->onTimer = [&] {
+            closeSecond->setEnabled(false);
+            second->unload();
+        };
+    };
+    runEventLoop(); // returns only once the second window went too
+    ASSERT_TRUE(closeSecond);
+    EXPECT_FALSE(closeSecond->enabled()) << "the loop ended before the second window closed";
+    EXPECT_TRUE(loadedForms().empty());
+}

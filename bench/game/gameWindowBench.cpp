@@ -1,0 +1,160 @@
+// The game window's pointer handlers on a loaded window of level index 2: a move (the preview and
+// the status panel redrawn) and a press (the removal, the whole board redrawn and the panel), on
+// one group of all 805 bricks and on dealt boards.
+#include "bench/support/benchHive.h"
+
+#include "controls/host/controlLibrary.h"
+#include "controls/host/hosting.h"
+#include "game/frmGame.h"
+#include "game/gameState.h"
+#include "game/levelSetup.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/testing.h"
+#include "storage/modReg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A hive of its own with the button library registered, and the game window open on level 2.
+class HardGame {
+public:
+    HardGame() {
+        library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
+        auto registerServer =
+            library_
+                ? reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"))
+                : nullptr;
+        if (!registerServer || registerServer() != S_OK)
+            throw std::runtime_error("libtavisk does not register");
+        installControlHost();
+        tileColors = paletteColors;
+        writeRegString(gameRoot, gameKeyPath, "GameLev", "3");
+        writeRegString(gameRoot, gameKeyPath, "GameCol", "6");
+        frmGame->show();
+        forms::inject::runEventsFor(50);
+    }
+    ~HardGame() {
+        forms::unloadAllForms();
+        forms::doEvents();
+        if (library_)
+            dlclose(library_);
+    }
+    FrmGame& window() { return *frmGame; }
+
+private:
+    BenchHive hive_;
+    void* library_ = nullptr;
+};
+
+HardGame& hardGame() {
+    static HardGame game;
+    return game;
+}
+
+Board wholeBoardGroup() {
+    Board b(34, 22);
+    for (int x = 0; x <= b.cols(); ++x)
+        for (int y = 0; y <= b.rows(); ++y)
+            b(x, y).color = 3;
+    return b;
+}
+
+// The middle of cell (x, y) of level index 2, twips.
+float centre(int index) {
+    return static_cast<float>(index * 300 + 150);
+}
+
+// The move handler as the window binds it, over one group of all 805 bricks.
+void BM_MoveWholeBoardGroup(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    board = wholeBoardGroup();
+    bricksLeft = 805;
+    for (auto _ : state)
+        game.picGame.onMouseMove(0, 0, centre(17), centre(11));
+    if (game.previewPoints != 2845)
+        state.SkipWithError("the preview did not see the whole board");
+}
+BENCHMARK(BM_MoveWholeBoardGroup)->Unit(benchmark::kMicrosecond);
+
+// The same move as the window system delivers it: the toolkit's share on top.
+void BM_MoveWholeBoardGroupDelivered(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    board = wholeBoardGroup();
+    bricksLeft = 805;
+    float x = centre(17);
+    for (auto _ : state) {
+        forms::inject::mouseMove(game.picGame, x, centre(11));
+        x = x == centre(17) ? centre(17) + 15 : centre(17); // a move to where the pointer is
+    }
+}
+BENCHMARK(BM_MoveWholeBoardGroupDelivered)->Unit(benchmark::kMicrosecond);
+
+// The pointer swept over every cell of a dealt board in turn.
+void BM_MoveDealtBoard(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    board = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
+    bricksLeft = 805;
+    int cell = 0;
+    for (auto _ : state) {
+        game.picGame.onMouseMove(0, 0, centre(cell / 23), centre(cell % 23));
+        cell = (cell + 1) % 805;
+    }
+}
+BENCHMARK(BM_MoveDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// The press handler on one group of all 805 bricks: the removal, the whole board redrawn and the
+// panel. bricksLeft is one above the board's, so the game does not end: the end of a game (the
+// high-score table on disk, the game-over window) is not part of this figure.
+void BM_PressWholeBoardGroup(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    const Board full = wholeBoardGroup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        board = full;
+        bricksLeft = 806;
+        score = 0;
+        state.ResumeTiming();
+        game.picGame.onMouseDown(1, 0, centre(0), centre(22));
+    }
+    if (bricksLeft != 1 || score != 2845)
+        state.SkipWithError("the press did not remove the whole board");
+}
+BENCHMARK(BM_PressWholeBoardGroup)->Unit(benchmark::kMicrosecond);
+
+// A press on a dealt board: a typical group, then the whole board redrawn.
+void BM_PressDealtBoard(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    const Board dealt = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        board = dealt;
+        bricksLeft = 806;
+        state.ResumeTiming();
+        game.picGame.onMouseDown(1, 0, centre(5), centre(22));
+    }
+}
+BENCHMARK(BM_PressDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// The whole board redrawn alone, for where a press's time goes.
+void BM_DrawBoard(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    board = wholeBoardGroup();
+    for (auto _ : state)
+        game.drawBoard();
+}
+BENCHMARK(BM_DrawBoard)->Unit(benchmark::kMicrosecond);
+
+// The status panel alone: cleared, three labels and three numbers.
+void BM_DrawStatus(benchmark::State& state) {
+    FrmGame& game = hardGame().window();
+    for (auto _ : state)
+        game.drawStatus(2845);
+}
+BENCHMARK(BM_DrawStatus)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "game/frmGame.h"
+
+#include "controls/host/hosting.h"
+#include "game/gameState.h"
+#include "game/highScores.h"
+#include "game/levelSetup.h"
+#include "game/turn.h"
+#include "game/windowDrag.h"
+#include "runtime/core/numeric.h"
+#include "storage/modReg.h"
+#include "storage/numbers.h"
+#include "windows/frmMenu.h"
+#include "windows/frmQuest.h"
+
+#include <array>
+#include <cstddef>
+
+forms::DefaultInstance<FrmGame> frmGame;
+
+namespace {
+
+struct Place {
+    float left, top, width, height;
+};
+
+// One column of the level layouts, twips within the window. lblMoveF covers the whole window.
+struct LevelLayout {
+    const char* skin;
+    float width, height;
+    Place butMin, butExt, picGame, picStat, butMenu;
+};
+
+constexpr std::array<LevelLayout, 3> levelLayouts = {{
+    {"imgSkinB",
+     10230,
+     7950,
+     {9660, 30, 240, 240},
+     {9915, 30, 240, 240},
+     {150, 345, 9915, 6825},
+     {135, 7395, 8595, 435},
+     {8895, 7380, 1200, 465}},
+    {"imgSkinM",
+     10365,
+     7935,
+     {9825, 30, 240, 240},
+     {10080, 30, 240, 240},
+     {120, 345, 10125, 6900},
+     {105, 7380, 8820, 435},
+     {9060, 7365, 1200, 465}},
+    {"imgSkinS",
+     10800,
+     7950,
+     {10260, 30, 240, 240},
+     {10515, 30, 240, 240},
+     {150, 345, 10515, 6915},
+     {135, 7395, 9195, 435},
+     {9465, 7380, 1200, 465}},
+}};
+
+constexpr forms::ColorWord panelColor = 0x828D6E;
+constexpr forms::ColorWord labelColor = 0xDBDED3;  // R 211, G 222, B 219
+constexpr forms::ColorWord numberColor = 0xCDD4C0; // R 192, G 212, B 205
+
+// The flat buttons are control-library controls: they move through their extender, so the control
+// hears of its new size. A button whose library is missing is simply not there.
+void placeButton(const forms::Form& form, const char* name, const Place& place) {
+    if (HostedControl* button = hostedControl(form, name))
+        button->Move(place.left, place.top, place.width, place.height);
+}
+
+void placeControl(forms::Control& control, const Place& place) {
+    control.move(place.left, place.top, place.width, place.height);
+}
+
+} // namespace
+
+FrmGame::FrmGame()
+    : Form(":/game/frmGame.json"), picGame(pictureBox("picGame")), picStat(pictureBox("picStat")),
+      lblMoveF(label("lblMoveF")) {
+    bind("picGame_MouseMove", &FrmGame::picGame_MouseMove);
+    bind("picGame_MouseDown", &FrmGame::picGame_MouseDown);
+    bind("lblMoveF_MouseMove", &FrmGame::lblMoveF_MouseMove);
+    bind("butMin_Click", &FrmGame::butMin_Click);
+    bind("butExt_Click", &FrmGame::butExt_Click);
+    bind("butMenu_Click", &FrmGame::butMenu_Click);
+}
+
+void FrmGame::Form_Load() {
+    picGame.setBackColor(panelColor);
+    if (gameRestored) {
+        gameRestored = false;
+        showRestoredBoard();
+        return;
+    }
+    loadSettings();
+    newGame();
+}
+
+void FrmGame::Form_Unload() {
+    // Nothing is saved or asked: the game state outlives the window, and the menu can still save
+    // it. The runtime releases the instance, so the next opening builds a fresh window.
+}
+
+void FrmGame::applyLevelLayout(int level) {
+    if (level < 0 || level >= static_cast<int>(levelLayouts.size()))
+        return;
+    const LevelLayout& layout = levelLayouts[static_cast<std::size_t>(level)];
+    setPicture(image(layout.skin).picture());
+    setSize(layout.width, layout.height);
+    placeButton(*this, "butMin", layout.butMin);
+    placeButton(*this, "butExt", layout.butExt);
+    placeControl(picGame, layout.picGame);
+    placeControl(picStat, layout.picStat);
+    lblMoveF.setTransparent(true);
+    lblMoveF.move(0, 0, layout.width, layout.height);
+    const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
+    levelIndex = level;
+    boardCols = geometry.boardCols;
+    boardRows = geometry.boardRows;
+    cellSize = geometry.cellSize;
+    placeButton(*this, "butMenu", layout.butMenu);
+}
+
+void FrmGame::loadSettings() {
+    // Both texts are read before either is looked at.
+    const std::string levelText = readRegString(gameRoot, gameKeyPath, "GameLev");
+    const std::string colorText = readRegString(gameRoot, gameKeyPath, "GameCol");
+
+    if (levelText.empty()) {
+        writeRegString(gameRoot, gameKeyPath, "GameLev", "1");
+        applyLevelLayout(0);
+    } else {
+        applyLevelLayout(levelIndexOfStored(levelText));
+    }
+
+    if (colorText.empty()) {
+        writeRegString(gameRoot, gameKeyPath, "GameCol", "3");
+        colorCount = 3;
+    } else {
+        colorCount = colorCountOfStored(colorText, colorCount);
+    }
+}
+
+void FrmGame::newGame() {
+    startNewGame(secondsSinceMidnight());
+    drawBoard();
+}
+
+void FrmGame::showRestoredBoard() {
+    applyLevelLayout(levelIndex);
+    drawBoard();
+}
+
+void FrmGame::drawBoard() {
+    const ColorWord light = tileColors[1];
+    const ColorWord dark = tileColors[2];
+    // The board's own bounds: they are the program-wide ones after every deal and restore, and a
+    // walk over them never leaves the board.
+    for (int x = 0; x <= board.cols(); ++x)
+        for (int y = 0; y <= board.rows(); ++y) {
+            const Cell& cell = board(x, y);
+            // Each square stops one pixel (15 twips) before the next begins. No clearing first:
+            // the strip beyond the last column and row keeps the back colour.
+            const float l = static_cast<float>(x) * cellSize;
+            const float t = static_cast<float>(y) * cellSize;
+            const float r = l + cellSize - 15;
+            const float b = t + cellSize - 15;
+            picGame.fillRect(l, t, r, b, paletteColorOf(cell.color));
+            if (cell.color == 0)
+                continue;
+            // A brick a press left marked (only a restored board that breaks the gravity rule
+            // can) shows its bevel the other way round.
+            const bool marked = cell.removeMark == 1;
+            const ColorWord topLeft = marked ? dark : light;
+            const ColorWord bottomRight = marked ? light : dark;
+            picGame.line(l, t, r, t, topLeft);
+            picGame.line(l, t, l, b, topLeft);
+            picGame.line(l, b, r, b, bottomRight);
+            picGame.line(r, t, r, b, bottomRight);
+        }
+    drawStatus(0);
+}
+
+void FrmGame::drawStatus(int selected) {
+    picStat.cls();
+    picStat.setFontName("Verdana");
+    picStat.setFontSize(10);
+    picStat.setFontBold(true);
+    picStat.setForeColor(labelColor);
+    picStat.print(100, 100, "Очки: ");
+    picStat.print(2000, 100, "Выбрано: ");
+    picStat.print(4200, 100, "Лучший результат: ");
+    // The bold style stays on: the numbers are bold too.
+    picStat.setForeColor(numberColor);
+    picStat.setFontName("Verdana");
+    picStat.setFontSize(10);
+    picStat.print(800, 100, numberToText(score));
+    picStat.print(3100, 100, numberToText(selected));
+    picStat.print(6400, 100, numberToText(bestScore));
+}
+
+void FrmGame::picGame_MouseMove(int, int, float x, float y) {
+    // A position off the board shows what an empty cell shows, and reads no cell.
+    const auto cell = cellAt(board, cellSize, x, y);
+    const auto points = cell ? previewBrick(board, cell->x, cell->y) : std::nullopt;
+    if (!points) {
+        drawStatus(0);
+        return;
+    }
+    previewPoints = *points;
+    drawStatus(previewPoints);
+}
+
+void FrmGame::picGame_MouseDown(int, int, float x, float y) {
+    // Every button acts alike.
+    const auto cell = cellAt(board, cellSize, x, y);
+    const auto points = cell ? pressBrick(board, cell->x, cell->y, bricksLeft) : std::nullopt;
+    if (!points)
+        return; // an empty cell, or none: nothing changes and nothing is redrawn
+    score = saturatingAdd(score, *points);
+    const bool over = bricksLeft == 0;
+    if (over)
+        raiseBestScores(score, runBest, bestScore);
+    drawBoard();
+    if (over) {
+        recordHighScore();
+        frmQuest->show();
+    }
+}
+
+void FrmGame::lblMoveF_MouseMove(int button, int, float, float) {
+    dragOnMove(*this, button);
+}
+
+void FrmGame::butMin_Click() {
+    setWindowState(forms::WindowState::Minimized);
+}
+
+void FrmGame::butExt_Click() {
+    unload();
+}
+
+void FrmGame::butMenu_Click() {
+    frmMenu->show();
+}

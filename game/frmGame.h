@@ -1,0 +1,46 @@
+#pragma once
+
+// The game window: the board, the status panel below it, the minimise, close and menu buttons, and
+// the whole game from the deal to the game-over question.
+
+#include "runtime/forms/forms.h"
+
+class FrmGame : public forms::Form {
+public:
+    FrmGame();
+
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    // Lays the window out for level index 0, 1 or 2: skin, size, places of the controls, and the
+    // board geometry of the game state. Any other value applies nothing.
+    void applyLevelLayout(int levelIndex);
+    // Reads the stored level and colour count, lays the window out and sets colorCount.
+    void loadSettings();
+    // Prepares the best-score values, deals a new board and draws it.
+    void newGame();
+    // Lays the window out for the restored level and draws the restored board.
+    void showRestoredBoard();
+
+    // The whole board into picGame, then drawStatus(0).
+    void drawBoard();
+    // The score line into picStat, `selected` after "Выбрано: ".
+    void drawStatus(int selected);
+
+    // The points of the group under the pointer as last computed.
+    int previewPoints = 0;
+
+    forms::PictureBox& picGame;
+    forms::PictureBox& picStat;
+    forms::Label& lblMoveF;
+
+private:
+    void picGame_MouseMove(int button, int shift, float x, float y);
+    void picGame_MouseDown(int button, int shift, float x, float y);
+    void lblMoveF_MouseMove(int button, int shift, float x, float y);
+    void butMin_Click();
+    void butExt_Click();
+    void butMenu_Click();
+};
+
+extern forms::DefaultInstance<FrmGame> frmGame;

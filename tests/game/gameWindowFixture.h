@@ -1,0 +1,139 @@
+#pragma once
+
+// The game's windows as the program opens them: a hive of the test's own on a disk that can be
+// watched, the flat-button library registered in it, the control host installed, the palette
+// filled and the game state as at program start. When the test ends every window goes, and the
+// end of the process is intercepted throughout.
+
+#include "tests/support/failingDiskHive.h"
+
+#include "controls/host/classObjects.h"
+#include "controls/host/controlLibrary.h"
+#include "controls/host/hosting.h"
+#include "game/frmGame.h"
+#include "game/gameState.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/testing.h"
+#include "storage/modReg.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every variable of the game state as the program starts with it, the palette filled.
+inline void resetGameState() {
+    tileColors = paletteColors;
+    colorCount = levelIndex = boardCols = boardRows = cellSize = 0;
+    board = Board();
+    score = bricksLeft = lastSetup = runBest = bestScore = 0;
+    playerName.clear();
+    gameRestored = false;
+}
+
+// A value as it is stored: nullopt when it does not exist.
+inline std::optional<std::string> stored(const std::string& name) {
+    HKEY key = 0;
+    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD size = 0;
+    LONG r = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS)
+        return std::nullopt;
+    return readRegString(gameRoot, gameKeyPath, name);
+}
+
+// The names of the game key's values in the order they were first written.
+inline std::vector<std::string> valuesInWriteOrder() {
+    std::vector<std::string> names;
+    HKEY key = 0;
+    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD size = sizeof name;
+        if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, size);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+class GameWindowTest : public FailingDiskHive {
+protected:
+    void SetUp() override {
+        FailingDiskHive::SetUp();
+        forms::interceptEnd([this] {
+            ++ends;
+            if (onEnd)
+                onEnd();
+        });
+        library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_TRUE(library_) << dlerror();
+        auto registerServer =
+            reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"));
+        ASSERT_TRUE(registerServer);
+        ASSERT_EQ(registerServer(), S_OK);
+        installControlHost();
+        resetGameState();
+    }
+    void TearDown() override {
+        forms::ReleaseCapture();
+        forms::unloadAllForms();
+        forms::doEvents();
+        forms::interceptEnd({});
+        forms::setProgIdControlFactory({});
+        if (library_)
+            dlclose(std::exchange(library_, nullptr));
+        freeUnusedLibraries();
+        FailingDiskHive::TearDown();
+    }
+
+    static void store(const std::string& name, const std::string& text) {
+        writeRegString(gameRoot, gameKeyPath, name, text);
+    }
+
+    // The game window opened as the settings window opens it, on the stored settings, shown and
+    // settled, with the pointer away from everything.
+    FrmGame& openGame() {
+        FrmGame& game = *frmGame;
+        game.show();
+        forms::inject::runEventsFor(20);
+        parkPointer(game);
+        return game;
+    }
+
+    // Moves the pointer onto the bare skin of the window, over nothing that reacts but the drag
+    // label (no button held, so that does nothing either).
+    static void parkPointer(forms::Form& window) {
+        forms::inject::mouseMove(window, 60, window.height() - 60);
+    }
+
+    // The flat button of a window by name; fails the test when the window could not make it.
+    static HostedControl& button(const forms::Form& window, const char* name) {
+        HostedControl* made = hostedControl(window, name);
+        if (!made)
+            throw std::runtime_error(std::string("no button ") + name);
+        return *made;
+    }
+
+    // Clicks a flat button as a player does, and moves the pointer off it again.
+    static void clickButton(forms::Form& window, const char* name) {
+        HostedControl& b = button(window, name);
+        forms::inject::mouseMove(b, b.width() / 2, b.height() / 2);
+        forms::inject::click(b, b.width() / 2, b.height() / 2);
+    }
+
+    int ends = 0;
+    std::function<void()> onEnd;
+
+private:
+    void* library_ = nullptr;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+// The program's windows as the program runs them: a hive of the test's own into which the control
+// libraries built beside the program are registered as the program registers them for a new
+// user, the control host installed, the palette filled, and the end at once intercepted (counted
+// in `ends`). Every test starts from the game state of a fresh run and leaves no window behind.
+
+#include "tests/support/tempHive.h"
+
+#include "controls/host/classObjects.h"
+#include "controls/host/hosting.h"
+#include "game/gameState.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/testing.h"
+#include "storage/modReg.h"
+#include "windows/modMain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+class ProgramTest : public TempHive {
+protected:
+    void SetUp() override {
+        TempHive::SetUp();
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder().path().c_str(), 1);
+        forms::interceptEnd([this] { ++ends; });
+        freshRun();
+        registerMissingControls(QUELMORA_PROGRAM);
+        installControlHost();
+        tileColors = paletteColors;
+    }
+    void TearDown() override {
+        forms::ReleaseCapture();
+        forms::unloadAllForms();
+        forms::doEvents();
+        forms::interceptEnd({});
+        forms::setProgIdControlFactory({});
+        freeUnusedLibraries();
+        TempHive::TearDown();
+    }
+
+    // Where the single-instance lock of this process lies: a folder of its own, never beside a game
+    // the developer is playing nor another test process's, kept for the life of the process since
+    // the lock is.
+    static const TempFolder& runtimeFolder() {
+        static const TempFolder folder;
+        return folder;
+    }
+
+    // The game state as a new run of the program has it.
+    static void freshRun() {
+        tileColors = {};
+        colorCount = levelIndex = boardCols = boardRows = cellSize = 0;
+        board = Board();
+        score = bricksLeft = lastSetup = runBest = bestScore = 0;
+        playerName.clear();
+        gameRestored = false;
+    }
+
+    static std::string stored(const std::string& name) {
+        return readRegString(gameRoot, gameKeyPath, name);
+    }
+    static void store(const std::string& name, const std::string& text) {
+        writeRegString(gameRoot, gameKeyPath, name, text);
+    }
+    // The names of the game's values in the order they were first written.
+    static std::vector<std::string> storedNames() {
+        std::vector<std::string> names;
+        HKEY key = 0;
+        if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return names;
+        for (DWORD i = 0;; ++i) {
+            char name[256];
+            DWORD size = sizeof name;
+            if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            names.emplace_back(name, size);
+        }
+        RegCloseKey(key);
+        return names;
+    }
+
+    // Clicks a window's flat button, as the player does.
+    static void clickButton(const forms::Form& window, const char* name) {
+        HostedControl* button = hostedControl(window, name);
+        ASSERT_TRUE(button) << name << " was not made";
+        forms::inject::click(*button);
+    }
+
+    int ends = 0;
+};
+
+// A picture box like one of a window's, on a window of the test's own, to draw what the window
+// should show with the same calls and compare the two images pixel for pixel.
+class ReferenceForm : public forms::Form {
+public:
+    ReferenceForm() { move(0, 0, 9000, 9000); }
+};
+
+inline forms::PictureBox& referenceBox(const forms::PictureBox& like) {
+    auto& window = forms::loadForm<ReferenceForm>();
+    auto box = std::make_unique<forms::PictureBox>(window, "picReference");
+    box->move(0, 0, like.width(), like.height());
+    box->setBackColor(like.backColor());
+    box->setPicture(like.picture());
+    box->setFont(like.font());
+    return static_cast<forms::PictureBox&>(window.addControl(std::move(box)));
+}
+
+inline bool sameImage(const forms::inject::PixelImage& a, const forms::inject::PixelImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}

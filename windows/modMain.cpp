@@ -1,0 +1,85 @@
+#include "windows/modMain.h"
+
+#include "controls/host/controlLibrary.h"
+#include "controls/host/hosting.h"
+#include "controls/host/registration.h"
+#include "game/gameState.h"
+#include "runtime/forms/forms.h"
+#include "windows/frmLoad.h"
+#include "windows/frmSet.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <system_error>
+
+namespace {
+
+struct NeededControl {
+    const char* progId;
+    const char* library;
+};
+
+// The controls the windows' descriptions name, and the library file of each.
+constexpr NeededControl neededControls[] = {
+    {"Pelorin.gsbScrollBar", "libpelorin.so"},
+    {"Tavisk.FButton", "libtavisk.so"},
+};
+
+bool registeredAndPresent(const char* progId) {
+    Guid clsid;
+    std::string path;
+    if (FAILED(CLSIDFromProgID(progId, clsid)) || FAILED(registeredServerPath(clsid, path)))
+        return false;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+// The library as it came with the program, or an empty path.
+std::filesystem::path libraryBeside(const std::filesystem::path& programFile, const char* library) {
+    const std::filesystem::path prefix = programFile.parent_path().parent_path();
+    for (const std::filesystem::path& folder : {prefix / "lib", prefix / "lib" / "quelmora"}) {
+        std::error_code error;
+        std::filesystem::path candidate = std::filesystem::canonical(folder / library, error);
+        if (!error && std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return {};
+}
+
+void registerLibrary(const std::filesystem::path& library) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return;
+    if (auto registerServer =
+            reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, "DllRegisterServer")))
+        registerServer();
+    dlclose(handle);
+}
+
+} // namespace
+
+void registerMissingControls(const std::filesystem::path& programFile) {
+    for (const NeededControl& needed : neededControls) {
+        if (registeredAndPresent(needed.progId))
+            continue;
+        if (std::filesystem::path library = libraryBeside(programFile, needed.library);
+            !library.empty())
+            registerLibrary(library);
+    }
+}
+
+void startUp(const std::filesystem::path& programFile) {
+    if (forms::anotherInstanceRuns()) {
+        forms::endNow();
+        return;
+    }
+    registerMissingControls(programFile);
+    installControlHost();
+    frmLoad->show();
+    forms::doEvents();
+    tileColors = paletteColors;
+    frmSet->show();
+    forms::doEvents();
+    hideLoader();
+}

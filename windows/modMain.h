@@ -1,0 +1,18 @@
+#pragma once
+
+// The program's start-up module: the entry procedure up to the event loop, and the registration of
+// the control libraries a new user's hive does not know yet.
+
+#include <filesystem>
+
+// The entry procedure, in its order: a second instance ends at once; otherwise the controls are
+// made available, the loader opens, the palette is filled, the settings window opens and the
+// loader closes. From then on the windows' events drive the program (runEventLoop).
+void startUp(const std::filesystem::path& programFile);
+
+// For each ProgID the windows create whose registration is missing, or names a library file that
+// is gone, registers the control library that came with the program: the one beside it in the
+// build tree (../lib) or in the installed prefix (../lib/quelmora), relative to `programFile`.
+// Quiet: a library that is not there or will not register is left out, and the host names the
+// command to run when a window cannot make its control.
+void registerMissingControls(const std::filesystem::path& programFile);
