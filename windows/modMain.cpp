@@ -35,15 +35,14 @@ bool registeredAndPresent(const char* progId) {
     return std::filesystem::is_regular_file(path, ignored);
 }
 
-// The library as it came with the program, or an empty path.
+// The library as it came with the program, or an empty path. The build tree and an installed
+// prefix put the control libraries at the same place relative to the program.
 std::filesystem::path libraryBeside(const std::filesystem::path& programFile, const char* library) {
-    const std::filesystem::path prefix = programFile.parent_path().parent_path();
-    for (const std::filesystem::path& folder : {prefix / "lib", prefix / "lib" / "quelmora"}) {
-        std::error_code error;
-        std::filesystem::path candidate = std::filesystem::canonical(folder / library, error);
-        if (!error && std::filesystem::is_regular_file(candidate, error))
-            return candidate;
-    }
+    const std::filesystem::path folder = programFile.parent_path() / QUELMORA_LIBDIR_FROM_BINDIR;
+    std::error_code error;
+    std::filesystem::path candidate = std::filesystem::canonical(folder / library, error);
+    if (!error && std::filesystem::is_regular_file(candidate, error))
+        return candidate;
     return {};
 }
 

@@ -120,12 +120,6 @@ std::string registeredLibrary(const char* progId) {
     return path;
 }
 
-std::string libraryBesideProgram(const char* file) {
-    return std::filesystem::canonical(
-               std::filesystem::path(QUELMORA_PROGRAM).parent_path().parent_path() / "lib" / file)
-        .string();
-}
-
 } // namespace
 
 TEST_F(ProgramTest, ANewUsersHiveGetsTheControlsBuiltWithTheProgram) {
@@ -134,8 +128,10 @@ TEST_F(ProgramTest, ANewUsersHiveGetsTheControlsBuiltWithTheProgram) {
         EXPECT_EQ(registeredLibrary(progId), "") << progId;
 
     registerMissingControls(QUELMORA_PROGRAM);
-    EXPECT_EQ(registeredLibrary("Pelorin.gsbScrollBar"), libraryBesideProgram("libpelorin.so"));
-    EXPECT_EQ(registeredLibrary("Tavisk.FButton"), libraryBesideProgram("libtavisk.so"));
+    EXPECT_EQ(registeredLibrary("Pelorin.gsbScrollBar"),
+              std::filesystem::canonical(QUELMORA_PELORIN_PATH).string());
+    EXPECT_EQ(registeredLibrary("Tavisk.FButton"),
+              std::filesystem::canonical(QUELMORA_TAVISK_PATH).string());
 
     // And the settings window makes both kinds of control from that registration.
     frmSet->show();
@@ -157,7 +153,8 @@ TEST_F(ProgramTest, ARegistrationWhoseLibraryIsGoneIsMadeAgain) {
     ASSERT_EQ(registeredLibrary("Tavisk.FButton"), gone);
 
     registerMissingControls(QUELMORA_PROGRAM);
-    EXPECT_EQ(registeredLibrary("Tavisk.FButton"), libraryBesideProgram("libtavisk.so"));
+    EXPECT_EQ(registeredLibrary("Tavisk.FButton"),
+              std::filesystem::canonical(QUELMORA_TAVISK_PATH).string());
 }
 
 TEST_F(ProgramTest, AProgramWithoutItsLibrariesLeavesTheHiveAlone) {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, moves the prefix, and runs what it holds from
+# another folder with a hive of its own: the libraries must be found through the relative RPATH
+# alone, and the data files must be what the desktop's tools accept.
+#   installTest.sh BUILD WORK
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/elsewhere"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+cmake --install "$build" --prefix "$work/staged" >"$work/install.log" || fail "cmake --install"
+mv "$work/staged" "$work/moved"
+prefix=$work/moved
+libdir=$(cd "$prefix" && ls -d lib*/quelmora | head -1)
+[ -n "$libdir" ] || fail "no lib/quelmora/ in the prefix"
+
+for program in quelmora-reg quelmora-regsvr quelmora-ctltest; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+done
+if [ -x "$build/bin/quelmora" ]; then
+    [ -x "$prefix/bin/quelmora" ] || fail "bin/quelmora is missing"
+fi
+for library in libquelmora-runtime.so libpelorin.so libtavisk.so; do
+    [ -f "$prefix/$libdir/$library" ] || fail "$libdir/$library is missing"
+done
+for size in 16 24 32 48 64 128 256; do
+    [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/quelmora.png" ] || fail "no ${size}px icon"
+done
+
+# Nothing may point into the build tree: every search path is relative to the file itself.
+for file in "$prefix"/bin/* "$prefix/$libdir"/*.so; do
+    paths=$(readelf -d "$file" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+    case "$paths" in
+    '$ORIGIN'*) ;;
+    *) fail "$file has the search path '$paths'" ;;
+    esac
+    LD_LIBRARY_PATH= ldd "$file" | grep -q 'not found' && fail "$file misses a library"
+done
+
+desktop-file-validate "$prefix"/share/applications/*.desktop || fail "desktop entry"
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
+    { cat "$work/appstream.log"; fail "metainfo"; }
+for page in "$prefix"/share/man/man*/*; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+done
+
+# The installed tools, run from another folder with a fresh hive: register the installed control
+# libraries, create a button through its registration, and read the hive back.
+cd "$work/elsewhere"
+export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$prefix/bin/quelmora-regsvr" "$prefix/$libdir/libtavisk.so" "$prefix/$libdir/libpelorin.so" \
+    >/dev/null || fail "quelmora-regsvr"
+printf 'get Enabled\n' | "$prefix/bin/quelmora-ctltest" Tavisk.FButton >"$work/ctltest.out" 2>&1 ||
+    { cat "$work/ctltest.out"; fail "quelmora-ctltest"; }
+grep -qx 'Enabled = True' "$work/ctltest.out" || { cat "$work/ctltest.out"; fail "the button was not made"; }
+"$prefix/bin/quelmora-reg" query 'HKCR\Tavisk.FButton' /s >"$work/query.out" ||
+    fail "quelmora-reg query"
+grep -q 'Tavisk.FButton' "$work/query.out" || fail "the ProgID is not in the hive"
+
+echo "install: the moved prefix runs"
