@@ -65,4 +65,31 @@ grep -qx 'Enabled = True' "$work/ctltest.out" || { cat "$work/ctltest.out"; fail
     fail "quelmora-reg query"
 grep -q 'Tavisk.FButton' "$work/query.out" || fail "the ProgID is not in the hive"
 
+# The installed game, started from another folder by a new user whose hive does not exist yet:
+# its settings window shows, and it registered the control libraries of the moved prefix itself.
+if [ -x "$prefix/bin/quelmora" ]; then
+    here=$(cd "$(dirname "$0")" && pwd)
+    source "$here/../e2e/xsession.sh"
+    start_xsession 1024x768
+    export QT_QPA_PLATFORM=xcb XDG_DATA_HOME=$work/newUser
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:suppressions=$here/../e2e/asan.supp"
+    "$prefix/bin/quelmora" >"$work/quelmora.out" 2>"$work/quelmora.err" &
+    game=$!
+    settingsShown() {
+        local w
+        for w in $(xdotool search --onlyvisible --name Quelmora 2>/dev/null); do
+            xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 350x200' && return 0
+        done
+        return 1
+    }
+    wait_for 300 settingsShown ||
+        { cat "$work/quelmora.err"; fail "the installed game showed no settings window"; }
+    for library in libtavisk.so libpelorin.so; do
+        "$prefix/bin/quelmora-reg" query 'HKCR\CLSID' /s | grep -qF "$prefix/$libdir/$library" ||
+            fail "the game did not register $prefix/$libdir/$library"
+    done
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+fi
+
 echo "install: the moved prefix runs"
