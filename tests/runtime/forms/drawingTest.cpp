@@ -104,7 +104,7 @@ TEST_F(DrawingTest, LinesAreOnePixelWithBothEnds) {
     EXPECT_EQ(img.at(10, 20), 0xA0A0A0u);
     EXPECT_EQ(img.at(10, 21), back);
     EXPECT_EQ(img.at(11, 15), back);
-    // A slanted line touches both ends too.
+    // A slanted line touches both ends too (drawn without antialiasing, so exactly).
     box->line(600, 600, 900, 750, 0x000000);
     img = image();
     EXPECT_EQ(img.at(40, 40), 0u);
@@ -160,7 +160,7 @@ TEST_F(DrawingTest, TextIsPlacedByItsTopLeftCorner) {
     int minX = 1 << 30, minY = 1 << 30, maxY = -1;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (img.at(x, y) != back) {
+            if (inked(img.at(x, y), back)) {
                 minX = std::min(minX, x);
                 minY = std::min(minY, y);
                 maxY = std::max(maxY, y);
@@ -183,7 +183,7 @@ TEST_F(DrawingTest, NegativeTextPositionStartsAtTheEdge) {
     bool anyInFirstColumns = false;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 3; ++x)
-            anyInFirstColumns |= img.at(x, y) != back;
+            anyInFirstColumns |= inked(img.at(x, y), back);
     EXPECT_TRUE(anyInFirstColumns);
 }
 
