@@ -84,7 +84,7 @@ bool pictureFromJson(const QJsonObject& object, std::string_view baseDir, Varian
                                           static_cast<std::size_t>(bytes.size())),
             &loadError);
         if (!picture.hasImage()) {
-            error = "a picture's data is not a PNG or GIF image: " + loadError;
+            error = "a picture's data is no PNG or GIF image this program reads: " + loadError;
             return false;
         }
         out = Variant(picture);

@@ -12,12 +12,15 @@
 
 namespace {
 
+// Results are spelt TypeDesc{}, not {}: from a bare {} GCC 12 at -O3 warns that the temporary's
+// enumName may be used uninitialised (-Wmaybe-uninitialized), which it is not.
 InterfaceDesc extenderInterface(bool withToolTip) {
     auto prop = [](const char* name, DISPID id, TypeCode type, bool writable) {
         std::vector<MemberDesc> out;
         out.push_back({name, id, MemberKind::PropertyGet, {type, {}}, {}});
         if (writable)
-            out.push_back({name, id, MemberKind::PropertyPut, {}, {{"value", {type, {}}, false}}});
+            out.push_back(
+                {name, id, MemberKind::PropertyPut, TypeDesc{}, {{"value", {type, {}}, false}}});
         return out;
     };
     InterfaceDesc d;
@@ -33,7 +36,7 @@ InterfaceDesc extenderInterface(bool withToolTip) {
     d.members.push_back({"Move",
                          extender::Move,
                          MemberKind::Method,
-                         {},
+                         TypeDesc{},
                          {{"Left", {TypeCode::Single, {}}, false},
                           {"Top", {TypeCode::Single, {}}, false},
                           {"Width", {TypeCode::Single, {}}, false},

@@ -17,21 +17,68 @@ std::uint32_t nextHandle() {
 
 Picture withImage(QImage image, std::string source) {
     auto d = std::make_shared<PictureData>();
-    d->image = image.convertToFormat(QImage::Format_ARGB32);
+    d->image = std::move(image).convertToFormat(QImage::Format_ARGB32); // in place where it can
     d->image.setDevicePixelRatio(1);
     d->handle = nextHandle();
     d->source = std::move(source);
     return Picture(std::move(d));
 }
 
+Picture refuse(const std::string& source, const std::string& why, std::string* error) {
+    if (error)
+        *error = source.empty() ? why : source + ": " + why;
+    return Picture();
+}
+
+// The size the image's header claims, read before anything is decoded. Qt draws a GIF on its
+// logical screen (bytes 6 to 9, little-endian) and takes the frame's size only when the screen is
+// empty, while QImageReader::size() reports the frame's: the larger of the two is what decoding
+// would allocate.
+QSize claimedSize(QIODevice& device, QImageReader& reader) {
+    const QByteArray head = device.peek(10);
+    QSize size = reader.size();
+    if (head.size() == 10 && head.startsWith("GIF8")) {
+        auto le16 = [&head](int at) {
+            return int(std::uint8_t(head[at])) | int(std::uint8_t(head[at + 1])) << 8;
+        };
+        size = size.expandedTo(QSize(le16(6), le16(8)));
+    }
+    return size;
+}
+
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
+// The runtime's one picture loader: every picture of a description, a property bag or a file
+// comes through here. Qt's reader refuses one image above 128 MB, but it counts the image in the
+// format it decodes to, not the ARGB32 copy kept here (a 24 KB grey PNG of 5000 x 5000 pixels is
+// 25 MB decoded and 100 MB copied); a GIF of 35 bytes that claims a 5000 x 5000 screen is decoded
+// in full (208 MB at the peak); and a bag or a window holds many pictures, each under the limit.
+// So a picture is refused before decoding when its header claims more than maxPictureSide pixels
+// on a side, and after decoding (before the copy) when the image came out larger all the same.
 Picture read(QIODevice& device, std::string source, std::string* error) {
     QImageReader reader(&device);
+    const QSize claimed = claimedSize(device, reader);
+    if (!claimed.isValid())
+        return refuse(source,
+                      reader.error() == QImageReader::UnknownError
+                          ? "the header gives no size"
+                          : reader.errorString().toStdString(),
+                      error);
+    if (claimed.width() > maxPictureSide || claimed.height() > maxPictureSide)
+        return refuse(source,
+                      "the picture claims " + sizeText(claimed) + " pixels, more than " +
+                          sizeText(QSize(maxPictureSide, maxPictureSide)),
+                      error);
     QImage image = reader.read(); // a GIF gives its first frame
-    if (image.isNull()) {
-        if (error)
-            *error = source + ": " + reader.errorString().toStdString();
-        return Picture();
-    }
+    if (image.isNull())
+        return refuse(source, reader.errorString().toStdString(), error);
+    if (image.width() > maxPictureSide || image.height() > maxPictureSide)
+        return refuse(source,
+                      "the picture is " + sizeText(image.size()) + " pixels, more than " +
+                          sizeText(QSize(maxPictureSide, maxPictureSide)),
+                      error);
     return withImage(std::move(image), std::move(source));
 }
 
@@ -44,11 +91,8 @@ Picture Picture::withoutImage() {
 // Pictures need no application object (nor a display): tools and hosts without windows read them.
 Picture Picture::load(std::string_view source, std::string* error) {
     QFile file(toQString(source));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = std::string(source) + ": " + file.errorString().toStdString();
-        return Picture();
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(std::string(source), file.errorString().toStdString(), error);
     return read(file, std::string(source), error);
 }
 

@@ -12,6 +12,10 @@ namespace forms {
 // Colour words are 0x00BBGGRR: red in the low byte.
 using ColorWord = std::uint32_t;
 
+// The longest side, in pixels, of a picture the runtime reads (the game's largest is 720 x 530).
+// A file or data whose header claims more is refused before it is decoded.
+constexpr int maxPictureSide = 4096;
+
 struct PictureData;
 
 // A reference to a picture object, in the three states the controls tell apart:
@@ -26,7 +30,8 @@ public:
     static Picture withoutImage();
 
     // A PNG or GIF (the first frame) from an embedded resource (":/...") or a file. On failure the
-    // result is none and *error, when given, says why.
+    // result is none and *error, when given, says why; a picture larger than maxPictureSide on a
+    // side is a failure.
     static Picture load(std::string_view source, std::string* error = nullptr);
     // A PNG or GIF held in memory (as a property bag stores it).
     static Picture fromData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -1,7 +1,8 @@
-# Draws the pictures twice into fresh folders and compares every file byte for byte: with each
-# other (the drawing is deterministic) and with the committed art/ (the committed pictures are
-# what the drawing program draws now).
-#   cmake -DPROGRAM=quelmora-art -DART=art/ -DWORK=folder -P regenerate.cmake
+# Draws the pictures twice into fresh folders: the two runs must write the same files byte for byte
+# (the drawing is deterministic on one machine), and the committed art/ must be what the program
+# draws now, compared by decoded pixels (pictureDiff.h: on another processor antialiased edges come
+# out a step apart in a few pixels; anything more is a stale picture).
+#   cmake -DPROGRAM=quelmora-art -DDIFF=pictureDiff -DART=art/ -DWORK=folder -P regenerate.cmake
 foreach(run first second)
     file(REMOVE_RECURSE ${WORK}/${run})
     execute_process(COMMAND ${PROGRAM} ${WORK}/${run} RESULT_VARIABLE result ERROR_VARIABLE errors)
@@ -22,21 +23,22 @@ if(missing OR extra)
                         "Run: cmake --build build --target art-pictures")
 endif()
 
-set(differences "")
 foreach(file IN LISTS produced)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first/${file}
                             ${WORK}/second/${file} RESULT_VARIABLE twice)
     if(NOT twice EQUAL 0)
         message(FATAL_ERROR "two runs of quelmora-art differ in ${file}")
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first/${file} ${ART}/${file}
-                    RESULT_VARIABLE stale)
-    if(NOT stale EQUAL 0)
-        list(APPEND differences ${file})
-    endif()
 endforeach()
-if(differences)
-    message(FATAL_ERROR "the committed pictures differ from what quelmora-art draws: "
-                        "${differences}\nRun: cmake --build build --target art-pictures")
+
+execute_process(COMMAND ${DIFF} ${WORK}/first ${ART} ${produced}
+                RESULT_VARIABLE stale OUTPUT_VARIABLE report ERROR_VARIABLE errors)
+if(stale EQUAL 0 AND report)
+    message(STATUS "differences within the tolerance:\n${report}")
+elseif(stale EQUAL 1)
+    message(FATAL_ERROR "the committed pictures differ from what quelmora-art draws:\n${report}"
+                        "Run: cmake --build build --target art-pictures")
+elseif(NOT stale EQUAL 0)
+    message(FATAL_ERROR "pictureDiff failed (${stale}): ${errors}")
 endif()
 file(REMOVE_RECURSE ${WORK}/first ${WORK}/second)

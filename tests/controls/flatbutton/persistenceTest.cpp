@@ -5,6 +5,13 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
+// A host whose extender has no ToolTipText: the name reaches the control's own property.
+HostOptions withoutExtenderToolTip() {
+    HostOptions options;
+    options.extenderToolTip = false;
+    return options;
+}
+
 // The control's own keys of a saved bag, in their order (the host adds its extent).
 Keys controlKeys(const PropertyBag& bag) {
     Keys out;
@@ -73,7 +80,7 @@ TEST_F(FButtonPersistence, KeysAreFoundInAnyCaseAndEveryValueIsKept) {
     bag.set("enabled", Variant(false));
     bag.set("ToolTipTEXT", Variant("Настройки"));
     bag.set("AUTOSIZE", Variant(true));
-    HostedControl& button = place(&bag, 3000, 600, HostOptions{true, true, false});
+    HostedControl& button = place(&bag, 3000, 600, withoutExtenderToolTip());
     EXPECT_EQ(get(button, "ButtonsVisible").boolWord(), 0);
     EXPECT_EQ(get(button, "Enabled").boolWord(), 0);
     EXPECT_FALSE(button.enabled());
@@ -110,7 +117,7 @@ TEST_F(FButtonPersistence, ValuesOfTheWrongKindFallBackToTheDefaults) {
     bag.set("AutoSize", Variant("maybe"));
     bag.set("PictureFlat", Variant("not a picture"));
     bag.set("ToolTipText", Variant(42));
-    HostedControl& button = place(&bag, 3000, 600, HostOptions{true, true, false});
+    HostedControl& button = place(&bag, 3000, 600, withoutExtenderToolTip());
     EXPECT_EQ(get(button, "ButtonsVisible").boolWord(), -1);
     EXPECT_EQ(get(button, "AutoSize").boolWord(), 0);
     EXPECT_TRUE(get(button, "PictureFlat").pictureValue().isNone());

@@ -3,13 +3,75 @@
 #include "formsFixture.h"
 #include "toolkitWatch.h"
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace forms;
 
 namespace {
 
 constexpr ColorWord back = 0x828D6E;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A GIF of 35 bytes: a logical screen of the given size, two colours, one frame of the given size
+// whose data is one pixel.
+Bytes gifClaiming(int screenWidth, int screenHeight, int frameWidth, int frameHeight) {
+    auto le16 = [](Bytes& b, int v) {
+        b.push_back(std::uint8_t(v & 0xFF));
+        b.push_back(std::uint8_t(v >> 8 & 0xFF));
+    };
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    le16(b, screenWidth);
+    le16(b, screenHeight);
+    b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, ','});
+    le16(b, 0);
+    le16(b, 0);
+    le16(b, frameWidth);
+    le16(b, frameHeight);
+    b.insert(b.end(), {0, 2, 2, 0x44, 1, 0, ';'});
+    return b;
+}
+
+// A PNG of the given size, 8-bit RGBA, whose image data is empty: its signature, its header
+// chunk, an empty data chunk and the end.
+Bytes pngClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto be32 = [&b](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(std::uint8_t(v >> shift & 0xFF));
+    };
+    auto chunk = [&](const char* type, const Bytes& data) {
+        be32(std::uint32_t(data.size()));
+        const std::size_t start = b.size();
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFFu; // over the type and the data
+        for (std::size_t i = start; i < b.size(); ++i) {
+            crc ^= b[i];
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        be32(crc ^ 0xFFFFFFFFu);
+    };
+    Bytes header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(std::uint8_t(v >> shift & 0xFF));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", {});
+    chunk("IEND", {});
+    return b;
+}
+
+long peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
 
 class DrawingTest : public FormsTest {
 protected:
@@ -104,7 +166,7 @@ TEST_F(DrawingTest, LinesAreOnePixelWithBothEnds) {
     EXPECT_EQ(img.at(10, 20), 0xA0A0A0u);
     EXPECT_EQ(img.at(10, 21), back);
     EXPECT_EQ(img.at(11, 15), back);
-    // A slanted line touches both ends too.
+    // A slanted line touches both ends too (drawn without antialiasing, so exactly).
     box->line(600, 600, 900, 750, 0x000000);
     img = image();
     EXPECT_EQ(img.at(40, 40), 0u);
@@ -160,7 +222,7 @@ TEST_F(DrawingTest, TextIsPlacedByItsTopLeftCorner) {
     int minX = 1 << 30, minY = 1 << 30, maxY = -1;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (img.at(x, y) != back) {
+            if (inked(img.at(x, y), back)) {
                 minX = std::min(minX, x);
                 minY = std::min(minY, y);
                 maxY = std::max(maxY, y);
@@ -183,7 +245,7 @@ TEST_F(DrawingTest, NegativeTextPositionStartsAtTheEdge) {
     bool anyInFirstColumns = false;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 3; ++x)
-            anyInFirstColumns |= img.at(x, y) != back;
+            anyInFirstColumns |= inked(img.at(x, y), back);
     EXPECT_TRUE(anyInFirstColumns);
 }
 
@@ -346,4 +408,54 @@ TEST(Pictures, PngDataRoundTrips) {
     EXPECT_EQ(q.pixel(0, 0), 0x0000FFu);
     EXPECT_EQ(q.pixel(1, 0), 0x00FF00u);
     EXPECT_TRUE(Picture::withoutImage().pngData().empty());
+}
+
+// Pictures come from files and bags anyone may edit: a tiny file that claims a huge image is
+// refused as a picture error before anything is decoded. (The 35-byte GIF claiming a 5000 x 5000
+// screen used to be decoded in full: 208 MB at the peak.)
+TEST(Pictures, AHeaderClaimingMoreThanTheLargestSideIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* claim;
+    };
+    const Case cases[] = {
+        {"a GIF's screen", gifClaiming(5000, 5000, 1, 1), "5000 x 5000"},
+        {"a GIF's frame on an empty screen", gifClaiming(0, 0, 5000, 5000), "5000 x 5000"},
+        {"a GIF's screen one pixel too wide", gifClaiming(maxPictureSide + 1, 1, 1, 1), "4097 x 1"},
+        {"a PNG's header", pngClaiming(100000, 100000), "100000 x 100000"},
+        {"a PNG's header one pixel too high", pngClaiming(1, maxPictureSide + 1), "1 x 4097"},
+    };
+    const long before = peakMegabytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.bytes.size(), 60u);
+        const std::string claim =
+            std::string("the picture claims ") + c.claim + " pixels, more than 4096 x 4096";
+        std::string error;
+        EXPECT_TRUE(Picture::fromData(c.bytes, &error).isNone());
+        EXPECT_EQ(error, claim);
+        const std::string file = testing::TempDir() + "/claiming.bin";
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                      std::streamsize(c.bytes.size()));
+        }
+        EXPECT_TRUE(Picture::load(file, &error).isNone());
+        EXPECT_EQ(error, file + ": " + claim);
+    }
+    // Nothing was decoded: one such picture decoded is 100 MB or more.
+    EXPECT_LT(peakMegabytes() - before, 50);
+}
+
+TEST(Pictures, TheLargestSideItselfIsRead) {
+    std::string error;
+    Picture wide = Picture::fromData(gifClaiming(maxPictureSide, 2, 1, 1), &error);
+    ASSERT_TRUE(wide.hasImage()) << error;
+    EXPECT_EQ(wide.pixelWidth(), maxPictureSide);
+    EXPECT_EQ(wide.pixelHeight(), 2);
+    // A frame larger than its screen is clipped to the screen, not refused.
+    Picture clipped = Picture::fromData(gifClaiming(3, 2, 5000, 5000), &error);
+    ASSERT_TRUE(clipped.hasImage()) << error;
+    EXPECT_EQ(clipped.pixelWidth(), 3);
 }

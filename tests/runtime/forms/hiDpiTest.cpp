@@ -81,7 +81,7 @@ TEST_F(HiDpiTest, TextIsRenderedAtDeviceResolution) {
     int top = img.height, bottom = -1, left = img.width;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (img.at(x, y) != 0) {
+            if (inked(img.at(x, y), 0)) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
                 left = std::min(left, x);
@@ -91,12 +91,14 @@ TEST_F(HiDpiTest, TextIsRenderedAtDeviceResolution) {
     EXPECT_GE(left, 20);
     EXPECT_GE(bottom - top + 1, 16);
     EXPECT_LE(bottom - top + 1, 30);
-    // A magnified rendering would consist of uniform 2 x 2 blocks; this one has detail within them.
+    // A magnified rendering would consist of uniform 2 x 2 blocks; this one has detail within them,
+    // more than the step a glyph's edge may be off on another machine.
     int detailed = 0;
     for (int y = 0; y + 1 < img.height; y += 2)
         for (int x = 0; x + 1 < img.width; x += 2) {
             ColorWord a = img.at(x, y);
-            if (img.at(x + 1, y) != a || img.at(x, y + 1) != a || img.at(x + 1, y + 1) != a)
+            if (inked(img.at(x + 1, y), a) || inked(img.at(x, y + 1), a) ||
+                inked(img.at(x + 1, y + 1), a))
                 ++detailed;
         }
     EXPECT_GT(detailed, 50);

@@ -115,6 +115,30 @@ TEST_F(Ctltest, ABagIsReadAndSavedBack) {
               "    \"_tooltiptext\": \"подсказка\"\n}\n");
 }
 
+// A picture file of 35 bytes whose GIF header claims a screen of 5000 x 5000 pixels (decoded, it
+// would take 100 MB and more), given in a bag and to putref: refused as a picture that cannot be
+// read, before it is decoded.
+TEST_F(Ctltest, APictureFileClaimingAHugeSizeIsRefused) {
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9',  'a',  0x88, 0x13, 0x88, 0x13, 0x80, 0,
+                                 0,   0,   0,   0,   0xFF, 0xFF, 0xFF, ',',  0,    0,    0,    0,
+                                 1,   0,   1,   0,   0,    2,    2,    0x44, 1,    0,    ';'};
+    std::ofstream(folder_.file("huge.gif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif), sizeof gif);
+    const std::string claim = "the picture claims 5000 x 5000 pixels, more than 4096 x 4096";
+
+    auto run = ctltest({"--bag", bagFile(R"({"face": {"file": "huge.gif"}})")}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\"face\": picture \"huge.gif\": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(claim), std::string::npos) << run.err;
+
+    run = ctltest({}, "putref Face " + folder_.file("huge.gif") + "\nget Face\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("error E_INVALIDARG\nFace = none\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("cannot load " + folder_.file("huge.gif") + ": "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(claim), std::string::npos) << run.err;
+}
+
 TEST_F(Ctltest, TheTypeLibraryIsListed) {
     auto run = ctltest({}, "typelib\n");
     EXPECT_EQ(run.status, 0) << run.err;
