@@ -92,6 +92,7 @@ int run(const QString& out) {
             {QStringLiteral("format"), formatName(picture.kind)},
             {QStringLiteral("width"), picture.image.width()},
             {QStringLiteral("height"), picture.image.height()},
+            {QStringLiteral("scale"), picture.scale},
         });
     }
     QJsonArray previewList;

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <array>
+#include <functional>
+#include <stdexcept>
 #include <string_view>
 
 namespace art {
@@ -48,8 +50,9 @@ QColor paletteColor(int index) {
 
 // The text buttons of the windows: a raised slab in the panel colour at rest, lit with a cream
 // rim under the pointer, pushed in and darker while pressed.
-QImage textButton(int width, int height, const QString& text, const QFont& font, Face face) {
-    QImage image = canvas(width, height);
+QImage textButton(int width, int height, const QString& text, const QFont& font, Face face,
+                  int scale) {
+    QImage image = canvas(width, height, scale);
     QPainter p(&image);
     const QRect all(0, 0, width, height);
     switch (face) {
@@ -95,8 +98,8 @@ void glyph(QPainter& p, Glyph which, int dx, int dy, const QColor& color) {
 
 // A title button: at rest only its glyph on the title band (the band is cut from the skin, so the
 // button is invisible as a button), a lit square under the pointer, a pushed-in one when pressed.
-QImage titleButton(const QImage& underneath, Glyph which, Face face) {
-    QImage image = canvas(16, 16);
+QImage titleButton(const QImage& underneath, Glyph which, Face face, int scale) {
+    QImage image = canvas(16, 16, scale);
     QPainter p(&image);
     const QRect all(0, 0, 16, 16);
     switch (face) {
@@ -139,9 +142,9 @@ void levelMarker(QPainter& p, int x, int band, int level) {
     }
 }
 
-QImage gameSkin(const GameLayout& layout, int level) {
+QImage gameSkin(const GameLayout& layout, int level, int scale) {
     const QRect window = layout.window.pixels();
-    QImage image = canvas(window.width(), window.height());
+    QImage image = canvas(window.width(), window.height(), scale);
     QPainter p(&image);
     windowFrame(p, window);
 
@@ -168,8 +171,8 @@ QImage gameSkin(const GameLayout& layout, int level) {
 
 // ---- the loader splash ----
 
-QImage loaderSplash() {
-    QImage image = canvas(300, 200);
+QImage loaderSplash(int scale) {
+    QImage image = canvas(300, 200, scale);
     QPainter p(&image);
     const QRect all(0, 0, 300, 200);
     windowFrame(p, all);
@@ -204,18 +207,18 @@ QImage loaderSplash() {
 
 // ---- the menu, game-over and settings windows ----
 
-QImage menuBackground() {
+QImage menuBackground(int scale) {
     const QRect window = menu::window.pixels();
-    QImage image = canvas(window.width(), window.height());
+    QImage image = canvas(window.width(), window.height(), scale);
     QPainter p(&image);
     windowFrame(p, window);
     well(p, menu::picStat.pixels());
     return image;
 }
 
-QImage questBackground() {
+QImage questBackground(int scale) {
     const QRect window = quest::window.pixels();
-    QImage image = canvas(window.width(), window.height());
+    QImage image = canvas(window.width(), window.height(), scale);
     QPainter p(&image);
     windowFrame(p, window);
     well(p, quest::picStat.pixels());
@@ -223,8 +226,8 @@ QImage questBackground() {
 }
 
 // The caption strip the three caption boxes show under their text (the boxes are 201 x 17 of it).
-QImage captionStrip() {
-    QImage image = canvas(203, 20);
+QImage captionStrip(int scale) {
+    QImage image = canvas(203, 20, scale);
     QPainter p(&image);
     verticalGradient(p, QRect(0, 0, 203, 17), mix(ink::field, ink::bevelLight, 0.12),
                      mix(ink::field, ink::frameBottom, 0.22));
@@ -239,9 +242,9 @@ QImage captionStrip() {
     return image;
 }
 
-QImage settingsBackground() {
+QImage settingsBackground(int scale) {
     const QRect window = settings::window.pixels();
-    QImage image = canvas(window.width(), window.height());
+    QImage image = canvas(window.width(), window.height(), scale);
     QPainter p(&image);
     windowFrame(p, window);
     for (const Twips& box : {settings::picLev, settings::picPlan, settings::picText}) {
@@ -261,8 +264,8 @@ QImage settingsBackground() {
 }
 
 // The settings window's two scroll bars: a groove, slim end caps and a cream thumb.
-QImage settingsTrack() {
-    QImage image = canvas(200, 14);
+QImage settingsTrack(int scale) {
+    QImage image = canvas(200, 14, scale);
     QPainter p(&image);
     const QRect all(0, 0, 200, 14);
     verticalGradient(p, all, QColor(50, 64, 60), QColor(70, 89, 83));
@@ -272,8 +275,8 @@ QImage settingsTrack() {
     return image;
 }
 
-QImage settingsArrow(bool left) {
-    QImage image = canvas(4, 14);
+QImage settingsArrow(bool left, int scale) {
+    QImage image = canvas(4, 14, scale);
     QPainter p(&image);
     // The cream of the thumb, so caps and thumb read as the parts one can press.
     verticalGradient(p, QRect(0, 0, 4, 14), QColor(246, 246, 232), QColor(176, 184, 164));
@@ -287,8 +290,8 @@ QImage settingsArrow(bool left) {
     return image;
 }
 
-QImage settingsThumb() {
-    QImage image = canvas(20, 8);
+QImage settingsThumb(int scale) {
+    QImage image = canvas(20, 8, scale);
     QPainter p(&image);
     const QRect all(0, 0, 20, 8);
     verticalGradient(p, all, QColor(246, 246, 232), QColor(190, 197, 178));
@@ -308,8 +311,8 @@ void classicRaised(QPainter& p, const QRect& r) {
     bevel(p, r.adjusted(1, 1, -1, -1), QColor(255, 255, 255), QColor(128, 128, 128));
 }
 
-QImage builtinArrow(bool left) {
-    QImage image = canvas(16, 21);
+QImage builtinArrow(bool left, int scale) {
+    QImage image = canvas(16, 21, scale);
     QPainter p(&image);
     classicRaised(p, QRect(0, 0, 16, 21));
     // Apex towards the button's own end; four columns, centred on row 10.
@@ -320,8 +323,8 @@ QImage builtinArrow(bool left) {
     return image;
 }
 
-QImage builtinThumb() {
-    QImage image = canvas(21, 21);
+QImage builtinThumb(int scale) {
+    QImage image = canvas(21, 21, scale);
     QPainter p(&image);
     classicRaised(p, QRect(0, 0, 21, 21));
     for (int x : {7, 10, 13}) {
@@ -449,8 +452,8 @@ QImage flatButtonToolbox() {
 
 // ---- the flat button's built-in grey-tone faces ----
 
-QImage builtinFace(Face face) {
-    QImage image = canvas(100, 25);
+QImage builtinFace(Face face, int scale) {
+    QImage image = canvas(100, 25, scale);
     QPainter p(&image);
     const QRect all(0, 0, 100, 25);
     switch (face) {
@@ -475,7 +478,7 @@ QImage builtinFace(Face face) {
 // ---- the icon ----
 
 QImage icon(int size) {
-    QImage image = canvas(size, size, true);
+    QImage image = canvas(size, size, 1, true);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double radius = size / 6.0;
@@ -509,15 +512,50 @@ QImage icon(int size) {
     return image;
 }
 
+// "frmGame/imgSkinB.png" -> "frmGame/imgSkinB@2x.png": the name the runtime looks for beside a
+// picture for screens scaled by 2.
+QString twinFile(const QString& file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
+}
+
+// A picture the windows or the controls show: drawn at its own size and, as its twin, at twice
+// that size for screens scaled by 2, right after it in the list.
+void addAtBothScales(std::vector<Picture>& list, const QString& file, const QString& purpose,
+                     const QString& owner, const std::function<QImage(int scale)>& draw) {
+    list.push_back({file, purpose, owner, FileKind::Png, draw(1), 1});
+    list.push_back({twinFile(file),
+                    purpose + QStringLiteral("; twice the size, for screens scaled by 2"), owner,
+                    FileKind::Png, draw(2), 2});
+}
+
+const QImage& drawn(const std::vector<Picture>& list, const QString& file) {
+    for (const Picture& picture : list) {
+        if (picture.file == file) {
+            return picture.image;
+        }
+    }
+    throw std::logic_error("no picture " + file.toStdString());
+}
+
+// The part of a picture that lies under a place given in the picture's own coordinates.
+QImage cut(const QImage& image, const QRect& place) {
+    const int scale = static_cast<int>(image.devicePixelRatio());
+    QImage part = image.copy(QRect(place.topLeft() * scale, place.size() * scale));
+    part.setDevicePixelRatio(scale);
+    return part;
+}
+
 void addButtons(std::vector<Picture>& list, const QString& window, const QString& name,
                 const QString& role, int width, int height, const QString& text,
                 const QFont& font) {
     for (Face f : faces) {
-        list.push_back({window + QLatin1Char('/') + name + faceName(f) + QStringLiteral(".png"),
+        addAtBothScales(list,
+                        window + QLatin1Char('/') + name + faceName(f) + QStringLiteral(".png"),
                         QStringLiteral("%1 \"%2\" of %3 (%4): %5")
                             .arg(name, text, window, role, facePurpose(f)),
-                        QStringLiteral("quelmora"), FileKind::Png,
-                        textButton(width, height, text, font, f)});
+                        QStringLiteral("quelmora"),
+                        [&](int scale) { return textButton(width, height, text, font, f, scale); });
     }
 }
 
@@ -539,27 +577,36 @@ std::vector<Picture> drawPictures() {
     // The game window.
     for (int level = 0; level < 3; ++level) {
         const GameLayout& layout = gameLayouts[static_cast<std::size_t>(level)];
-        list.push_back({QStringLiteral("frmGame/%1.png").arg(QLatin1String(layout.skin)),
+        addAtBothScales(list, QStringLiteral("frmGame/%1.png").arg(QLatin1String(layout.skin)),
                         QStringLiteral("game window skin of level index %1 (%2): the whole "
                                        "background with frame, title and wells for the board and "
                                        "the status panel")
                             .arg(level)
                             .arg(QString::fromUtf8(layout.levelName)),
-                        quelmora, FileKind::Png, gameSkin(layout, level)});
+                        quelmora, [&](int scale) { return gameSkin(layout, level, scale); });
     }
     // The title band is the same on all three skins; the flat title buttons are cut from it.
-    const QImage skin = list.front().image;
+    const QString skin = QStringLiteral("frmGame/%1.png").arg(QLatin1String(gameLayouts[0].skin));
+    auto skinAt = [&](int scale) -> const QImage& {
+        return drawn(list, scale == 1 ? skin : twinFile(skin));
+    };
     const QRect minPlace = gameLayouts[0].butMin.pixels();
     const QRect extPlace = gameLayouts[0].butExt.pixels();
     for (Face f : faces) {
-        list.push_back({QStringLiteral("frmGame/butMin%1.png").arg(faceName(f)),
+        addAtBothScales(list, QStringLiteral("frmGame/butMin%1.png").arg(faceName(f)),
                         QStringLiteral("butMin of frmGame (minimise): ") + facePurpose(f), quelmora,
-                        FileKind::Png, titleButton(skin.copy(minPlace), Glyph::Minimise, f)});
+                        [&](int scale) {
+                            return titleButton(cut(skinAt(scale), minPlace), Glyph::Minimise, f,
+                                               scale);
+                        });
     }
     for (Face f : faces) {
-        list.push_back({QStringLiteral("frmGame/butExt%1.png").arg(faceName(f)),
+        addAtBothScales(list, QStringLiteral("frmGame/butExt%1.png").arg(faceName(f)),
                         QStringLiteral("butExt of frmGame (close): ") + facePurpose(f), quelmora,
-                        FileKind::Png, titleButton(skin.copy(extPlace), Glyph::Close, f)});
+                        [&](int scale) {
+                            return titleButton(cut(skinAt(scale), extPlace), Glyph::Close, f,
+                                               scale);
+                        });
     }
     addButtons(list, QStringLiteral("frmGame"), QStringLiteral("butMenu"),
                QStringLiteral("opens the menu"), 80, 31, QStringLiteral("Меню"), face(15, true));
@@ -571,16 +618,16 @@ std::vector<Picture> drawPictures() {
     }
 
     // The loader splash.
-    list.push_back({QStringLiteral("frmLoad/imgLoad.png"),
+    addAtBothScales(list, QStringLiteral("frmLoad/imgLoad.png"),
                     QStringLiteral("loader splash (imgLoad of frmLoad), with a dark strip for "
                                    "the status label at 24, 168"),
-                    quelmora, FileKind::Png, loaderSplash()});
+                    quelmora, loaderSplash);
 
     // The menu window.
-    list.push_back({QStringLiteral("frmMenu/imgSet.png"),
+    addAtBothScales(list, QStringLiteral("frmMenu/imgSet.png"),
                     QStringLiteral("menu window background (imgSet of frmMenu), the high-score "
                                    "panel covering 7, 14 to 393, 468"),
-                    quelmora, FileKind::Png, menuBackground()});
+                    quelmora, menuBackground);
     {
         const QFont font = windowButtonFace({{QStringLiteral("Сохранить"), 90},
                                              {QStringLiteral("Загрузить"), 90},
@@ -599,9 +646,9 @@ std::vector<Picture> drawPictures() {
     }
 
     // The game-over window.
-    list.push_back({QStringLiteral("frmQuest/imgSet.png"),
+    addAtBothScales(list, QStringLiteral("frmQuest/imgSet.png"),
                     QStringLiteral("game-over window background (imgSet of frmQuest)"), quelmora,
-                    FileKind::Png, questBackground()});
+                    questBackground);
     {
         const QFont font = windowButtonFace(
             {{QStringLiteral("Ещё раз"), 110}, {QStringLiteral("Выход"), 110}}, 12);
@@ -612,24 +659,24 @@ std::vector<Picture> drawPictures() {
     }
 
     // The settings window.
-    list.push_back({QStringLiteral("frmSet/imgSet.png"),
+    addAtBothScales(list, QStringLiteral("frmSet/imgSet.png"),
                     QStringLiteral("settings window background (imgSet of frmSet)"), quelmora,
-                    FileKind::Png, settingsBackground()});
-    list.push_back({QStringLiteral("frmSet/picCaption.png"),
+                    settingsBackground);
+    addAtBothScales(list, QStringLiteral("frmSet/picCaption.png"),
                     QStringLiteral("caption strip of picLev, picPlan and picText of frmSet"),
-                    quelmora, FileKind::Png, captionStrip()});
-    list.push_back({QStringLiteral("frmSet/scrTrack.png"),
+                    quelmora, captionStrip);
+    addAtBothScales(list, QStringLiteral("frmSet/scrTrack.png"),
                     QStringLiteral("track (PictureBackground) of scrLev and scrColor of frmSet"),
-                    quelmora, FileKind::Png, settingsTrack()});
-    list.push_back({QStringLiteral("frmSet/scrLeft.png"),
+                    quelmora, settingsTrack);
+    addAtBothScales(list, QStringLiteral("frmSet/scrLeft.png"),
                     QStringLiteral("left arrow button (PictureLeft) of scrLev and scrColor"),
-                    quelmora, FileKind::Png, settingsArrow(true)});
-    list.push_back({QStringLiteral("frmSet/scrRight.png"),
+                    quelmora, [](int scale) { return settingsArrow(true, scale); });
+    addAtBothScales(list, QStringLiteral("frmSet/scrRight.png"),
                     QStringLiteral("right arrow button (PictureRight) of scrLev and scrColor"),
-                    quelmora, FileKind::Png, settingsArrow(false)});
-    list.push_back({QStringLiteral("frmSet/scrThumb.png"),
+                    quelmora, [](int scale) { return settingsArrow(false, scale); });
+    addAtBothScales(list, QStringLiteral("frmSet/scrThumb.png"),
                     QStringLiteral("thumb (PictureThumb) of scrLev and scrColor"), quelmora,
-                    FileKind::Png, settingsThumb()});
+                    settingsThumb);
     {
         const QFont font = windowButtonFace(
             {{QStringLiteral("Начать игру"), 100}, {QStringLiteral("Выход"), 100}}, 13);
@@ -641,15 +688,15 @@ std::vector<Picture> drawPictures() {
 
     // Built into the scroll-bar library.
     const QString pelorin = QStringLiteral("pelorin");
-    list.push_back({QStringLiteral("gsbScrollBar/left.png"),
+    addAtBothScales(list, QStringLiteral("gsbScrollBar/left.png"),
                     QStringLiteral("built-in grey-tone left arrow button of a new scroll bar"),
-                    pelorin, FileKind::Png, builtinArrow(true)});
-    list.push_back({QStringLiteral("gsbScrollBar/right.png"),
+                    pelorin, [](int scale) { return builtinArrow(true, scale); });
+    addAtBothScales(list, QStringLiteral("gsbScrollBar/right.png"),
                     QStringLiteral("built-in grey-tone right arrow button of a new scroll bar"),
-                    pelorin, FileKind::Png, builtinArrow(false)});
-    list.push_back({QStringLiteral("gsbScrollBar/thumb.png"),
+                    pelorin, [](int scale) { return builtinArrow(false, scale); });
+    addAtBothScales(list, QStringLiteral("gsbScrollBar/thumb.png"),
                     QStringLiteral("built-in grey-tone thumb of a new scroll bar"), pelorin,
-                    FileKind::Png, builtinThumb()});
+                    builtinThumb);
     list.push_back({QStringLiteral("gsbScrollBar/toolbox.bmp"),
                     QStringLiteral("toolbox image of gsbScrollBar in the type library, 16 colours"),
                     pelorin, FileKind::Bmp4, scrollBarToolbox()});
@@ -657,10 +704,10 @@ std::vector<Picture> drawPictures() {
     // Built into the flat-button library.
     const QString tavisk = QStringLiteral("tavisk");
     for (Face f : faces) {
-        list.push_back(
-            {QStringLiteral("FButton/%1.png").arg(faceName(f).toLower()),
-             QStringLiteral("built-in grey-tone picture of a new flat button: ") + facePurpose(f),
-             tavisk, FileKind::Png, builtinFace(f)});
+        addAtBothScales(list, QStringLiteral("FButton/%1.png").arg(faceName(f).toLower()),
+                        QStringLiteral("built-in grey-tone picture of a new flat button: ") +
+                            facePurpose(f),
+                        tavisk, [f](int scale) { return builtinFace(f, scale); });
     }
     list.push_back({QStringLiteral("FButton/toolbox.bmp"),
                     QStringLiteral("toolbox image of FButton in the type library, 24-bit colour"),

@@ -19,7 +19,8 @@ struct Picture {
     QString purpose; // what it is for, for pictures.json
     QString owner;   // the build target that embeds it: quelmora, pelorin or tavisk
     FileKind kind;
-    QImage image; // Format_Indexed8 with the 16-colour table for Bmp4
+    QImage image;  // Format_Indexed8 with the 16-colour table for Bmp4
+    int scale = 1; // 2: the twin "<name>@2x.png" of the picture "<name>.png", at twice its size
 };
 
 std::vector<Picture> drawPictures();

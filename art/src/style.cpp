@@ -14,10 +14,12 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                   channel(a.blue(), b.blue()), channel(a.alpha(), b.alpha()));
 }
 
-QImage canvas(int width, int height, bool transparent) {
-    QImage image(width, height, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+QImage canvas(int width, int height, int scale, bool transparent) {
+    QImage image(width * scale, height * scale,
+                 transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
+    image.setDevicePixelRatio(scale);
     image.fill(transparent ? QColor(0, 0, 0, 0) : QColor(0, 0, 0));
     return image;
 }
@@ -58,10 +60,14 @@ void bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bot
 }
 
 void verticalGradient(QPainter& p, const QRect& r, const QColor& top, const QColor& bottom) {
-    const int rows = r.height();
+    // A picture at scale 2 gets a step of its own on each of its rows, not one on every second.
+    const int scale = static_cast<int>(p.device()->devicePixelRatio());
+    const int rows = r.height() * scale;
     for (int i = 0; i < rows; ++i) {
         const double t = rows > 1 ? static_cast<double>(i) / (rows - 1) : 0.0;
-        p.fillRect(r.left(), r.top() + i, r.width(), 1, mix(top, bottom, t));
+        p.fillRect(
+            QRectF(r.left(), r.top() + static_cast<double>(i) / scale, r.width(), 1.0 / scale),
+            mix(top, bottom, t));
     }
 }
 

@@ -37,8 +37,10 @@ inline const QColor wellLight{128, 154, 145};
 QColor mix(const QColor& a, const QColor& b, double t);
 
 // An image of the given size, opaque or fully transparent, at 96 dpi so point sizes come out as
-// the windows draw them.
-QImage canvas(int width, int height, bool transparent = false);
+// the windows draw them. At scale 2 it has twice the pixels each way and a device pixel ratio of
+// 2: the same drawing code, in the same coordinates, draws the picture for screens scaled by 2,
+// with text and antialiased edges rendered at that resolution rather than magnified.
+QImage canvas(int width, int height, int scale = 1, bool transparent = false);
 
 // DejaVu Sans, the face fontconfig gives for the windows' Verdana; pixel sizes, hinted fully so
 // small Cyrillic text stays sharp.
@@ -50,7 +52,7 @@ QFont fittingFace(const QString& text, int width, int largest, bool bold, bool c
 // One-pixel lines of a raised (light top-left, dark bottom-right) or sunken frame just inside r.
 void bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight);
 
-// A vertical gradient over r, one colour per row.
+// A vertical gradient over r, one colour per row of device pixels.
 void verticalGradient(QPainter& p, const QRect& r, const QColor& top, const QColor& bottom);
 
 // A brick as the board draws it: palette colour, light top and left edge, dark bottom and right.

@@ -1,6 +1,6 @@
 // The game window's pointer handlers on a loaded window of level index 2: a move (the preview and
 // the status panel redrawn) and a press (the removal, the whole board redrawn and the panel), on
-// one group of all 805 bricks and on dealt boards.
+// one group of all 805 bricks and on dealt boards; and the opening of the window.
 #include "bench/support/benchHive.h"
 
 #include "controls/host/controlLibrary.h"
@@ -156,5 +156,22 @@ void BM_DrawStatus(benchmark::State& state) {
         game.drawStatus(2845);
 }
 BENCHMARK(BM_DrawStatus)->Unit(benchmark::kMicrosecond);
+
+// Opening the game window of level index 2 until the window system has painted it: the
+// description's pictures read, the buttons made, the board dealt and drawn. On a screen scaled by
+// 2 (QT_SCALE_FACTOR=2) the paint also reads the twins at twice the size of the skin and of the
+// buttons' faces, which a window at scale 1 never reads.
+void BM_OpenGameWindow(benchmark::State& state) {
+    hardGame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmGame.unload();
+        forms::doEvents();
+        state.ResumeTiming();
+        frmGame->show();
+        forms::doEvents();
+    }
+}
+BENCHMARK(BM_OpenGameWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace

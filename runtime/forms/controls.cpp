@@ -130,7 +130,7 @@ void Surface::paintEvent(QPaintEvent*) {
     case Kind::Form: {
         auto& f = static_cast<FormPrivate&>(d);
         p.fillRect(rect(), toQColor(f.backColor));
-        const QImage& img = imageOf(f.picture);
+        const QImage& img = imageOf(f.picture, devicePixelRatioF());
         if (!img.isNull())
             p.drawImage(QPointF(0, 0), img);
         break;
@@ -145,7 +145,7 @@ void Surface::paintEvent(QPaintEvent*) {
         break;
     }
     case Kind::Image: {
-        const QImage& img = imageOf(static_cast<ImagePrivate&>(d).picture);
+        const QImage& img = imageOf(static_cast<ImagePrivate&>(d).picture, devicePixelRatioF());
         if (!img.isNull())
             p.drawImage(QPointF(0, 0), img);
         break;
@@ -281,7 +281,7 @@ void PictureBoxPrivate::fitImage() {
         QPainter p(&grown);
         p.drawImage(QPointF(0, 0), image);
     } else {
-        const QImage& pic = imageOf(picture);
+        const QImage& pic = imageOf(picture, dpr);
         if (!pic.isNull()) {
             QPainter p(&grown);
             p.drawImage(QPointF(0, 0), pic);
@@ -295,7 +295,7 @@ void PictureBoxPrivate::resetImage() {
         fitImage();
     endPaint();
     image.fill(toQColor(backColor));
-    const QImage& pic = imageOf(picture);
+    const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())
         paint().drawImage(QPointF(0, 0), pic);
     else

@@ -15,19 +15,36 @@ std::uint32_t nextHandle() {
     return next.fetch_add(4);
 }
 
+// The form every image is kept in.
+QImage kept(QImage image) {
+    QImage out = std::move(image).convertToFormat(QImage::Format_ARGB32); // in place where it can
+    out.setDevicePixelRatio(1);
+    return out;
+}
+
 Picture withImage(QImage image, std::string source) {
     auto d = std::make_shared<PictureData>();
-    d->image = std::move(image).convertToFormat(QImage::Format_ARGB32); // in place where it can
-    d->image.setDevicePixelRatio(1);
+    d->image = kept(std::move(image));
     d->handle = nextHandle();
     d->source = std::move(source);
     return Picture(std::move(d));
 }
 
-Picture refuse(const std::string& source, const std::string& why, std::string* error) {
+// "dir/name.png" -> "dir/name@2x.png"; a name without an extension takes "@2x" at its end.
+std::string twinOf(std::string_view source) {
+    const std::size_t slash = source.find_last_of('/');
+    const std::size_t dot = source.find_last_of('.');
+    const std::size_t at =
+        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+            ? dot
+            : source.size();
+    return std::string(source.substr(0, at)) + "@2x" + std::string(source.substr(at));
+}
+
+QImage refuse(const std::string& source, const std::string& why, std::string* error) {
     if (error)
         *error = source.empty() ? why : source + ": " + why;
-    return Picture();
+    return QImage();
 }
 
 // The size the image's header claims, read before anything is decoded. Qt draws a GIF on its
@@ -50,14 +67,15 @@ std::string sizeText(QSize size) {
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
-// The runtime's one picture loader: every picture of a description, a property bag or a file
-// comes through here. Qt's reader refuses one image above 128 MB, but it counts the image in the
-// format it decodes to, not the ARGB32 copy kept here (a 24 KB grey PNG of 5000 x 5000 pixels is
-// 25 MB decoded and 100 MB copied); a GIF of 35 bytes that claims a 5000 x 5000 screen is decoded
-// in full (208 MB at the peak); and a bag or a window holds many pictures, each under the limit.
-// So a picture is refused before decoding when its header claims more than maxPictureSide pixels
-// on a side, and after decoding (before the copy) when the image came out larger all the same.
-Picture read(QIODevice& device, std::string source, std::string* error) {
+// The runtime's one picture loader: every picture of a description, a property bag or a file,
+// and every picture's twin at twice the size, comes through here. Qt's reader refuses one image
+// above 128 MB, but it counts the image in the format it decodes to, not the ARGB32 copy kept here
+// (a 24 KB grey PNG of 5000 x 5000 pixels is 25 MB decoded and 100 MB copied); a GIF of 35 bytes
+// that claims a 5000 x 5000 screen is decoded in full (208 MB at the peak); and a bag or a window
+// holds many pictures, each under the limit. So a picture is refused before decoding when its
+// header claims more than maxPictureSide pixels on a side, and after decoding (before the copy)
+// when the image came out larger all the same.
+QImage decode(QIODevice& device, const std::string& source, std::string* error) {
     QImageReader reader(&device);
     const QSize claimed = claimedSize(device, reader);
     if (!claimed.isValid())
@@ -79,7 +97,12 @@ Picture read(QIODevice& device, std::string source, std::string* error) {
                       "the picture is " + sizeText(image.size()) + " pixels, more than " +
                           sizeText(QSize(maxPictureSide, maxPictureSide)),
                       error);
-    return withImage(std::move(image), std::move(source));
+    return kept(std::move(image));
+}
+
+Picture read(QIODevice& device, std::string source, std::string* error) {
+    QImage image = decode(device, source, error);
+    return image.isNull() ? Picture() : withImage(std::move(image), std::move(source));
 }
 
 } // namespace
@@ -91,9 +114,14 @@ Picture Picture::withoutImage() {
 // Pictures need no application object (nor a display): tools and hosts without windows read them.
 Picture Picture::load(std::string_view source, std::string* error) {
     QFile file(toQString(source));
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(std::string(source), file.errorString().toStdString(), error);
-    return read(file, std::string(source), error);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(std::string(source), file.errorString().toStdString(), error);
+        return Picture();
+    }
+    Picture picture = read(file, std::string(source), error);
+    if (picture.hasImage())
+        picture.data()->twinSource = twinOf(source);
+    return picture;
 }
 
 Picture Picture::fromData(std::span<const std::uint8_t> bytes, std::string* error) {
@@ -111,6 +139,27 @@ Picture Picture::fromPixels(int w, int h, const std::vector<ColorWord>& pixels) 
         for (int x = 0; x < w; ++x)
             image.setPixelColor(x, y, toQColor(pixels[std::size_t(y) * w + x]));
     return withImage(std::move(image), {});
+}
+
+// Only a ratio of 2 takes the twin: at 3 or 4 the picture itself, scaled by a whole number, keeps
+// its pixels unblended, where the twin would be scaled by a fraction.
+const QImage& imageOf(const Picture& picture, double devicePixelRatio) {
+    const QImage& own = imageOf(picture);
+    PictureData* d = picture.data().get();
+    if (!d || own.isNull() || d->twinSource.empty() || !qFuzzyCompare(devicePixelRatio, 2.0))
+        return own;
+    if (!d->twinRead) {
+        d->twinRead = true;
+        QFile file(toQString(d->twinSource));
+        if (file.open(QIODevice::ReadOnly)) {
+            QImage twin = decode(file, d->twinSource, nullptr);
+            if (twin.size() == own.size() * 2) {
+                twin.setDevicePixelRatio(2);
+                d->twin = std::move(twin);
+            }
+        }
+    }
+    return d->twin.isNull() ? own : d->twin;
 }
 
 bool Picture::hasImage() const {

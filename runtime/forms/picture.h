@@ -31,9 +31,11 @@ public:
 
     // A PNG or GIF (the first frame) from an embedded resource (":/...") or a file. On failure the
     // result is none and *error, when given, says why; a picture larger than maxPictureSide on a
-    // side is a failure.
+    // side is a failure. A file beside it named "<name>@2x.<ext>" of exactly twice its size is the
+    // same picture for screens scaled by 2: drawn where the device pixel ratio is 2, in place of
+    // this one scaled up. Sizes, pixels and data are always those of the picture itself.
     static Picture load(std::string_view source, std::string* error = nullptr);
-    // A PNG or GIF held in memory (as a property bag stores it).
+    // A PNG or GIF held in memory (as a property bag stores it); it has no twin.
     static Picture fromData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     // An image of the given pixels, row by row from the top-left; opaque.
     static Picture fromPixels(int pixelWidth, int pixelHeight,

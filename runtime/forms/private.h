@@ -34,6 +34,13 @@ struct PictureData {
     QImage image; // null for a picture object without an image
     std::uint32_t handle = 0;
     std::string source;
+    // The same picture drawn at twice the size, for devices of pixel ratio 2: the file beside the
+    // source named "<name>@2x.<ext>" (Qt's own high-DPI convention). It is read when a device of
+    // that ratio first draws the picture, so a screen at scale 1 never decodes it; a twin that
+    // cannot be read or is not exactly twice the size is left alone and the picture itself shown.
+    std::string twinSource; // "" for pictures not read from a file or resource
+    bool twinRead = false;
+    QImage twin; // null until read, and for good when there is no usable twin
 };
 
 struct ToolTipWindowState;
@@ -164,6 +171,9 @@ QFont toQFont(const Font& font);
 QString toQString(std::string_view text);
 std::string fromQString(const QString& text);
 const QImage& imageOf(const Picture& picture); // a null image without one
+// The image to draw on a device of the given pixel ratio: the twin at twice the size where the
+// ratio is 2 and there is one, else the picture's own image (which the painter then scales).
+const QImage& imageOf(const Picture& picture, double devicePixelRatio);
 
 // Handles of controls.
 WindowHandle registerHandle(Control* control);

@@ -176,6 +176,11 @@ PixelRect windowGeometry(const Form& form) {
     return PixelRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
+void placeWindow(const Form& form, int x, int y) {
+    if (QWidget* w = form.priv().widget)
+        w->move(x, y);
+}
+
 std::string windowTitle(const Form& form) {
     QWidget* w = form.priv().widget;
     return w ? fromQString(w->windowTitle()) : std::string();

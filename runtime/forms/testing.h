@@ -57,6 +57,9 @@ std::string shownToolTip();
 double devicePixelRatio(const Form& form);
 // The window's place on the screen, logical pixels (right and bottom exclusive).
 PixelRect windowGeometry(const Form& form);
+// Puts the window's top-left corner at (x, y) logical pixels of the whole desktop, as the window
+// manager does when the player moves it, onto another screen too.
+void placeWindow(const Form& form, int x, int y);
 // The title the window system has for the window (the caption).
 std::string windowTitle(const Form& form);
 

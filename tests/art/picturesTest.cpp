@@ -33,7 +33,20 @@ std::ostream& operator<<(std::ostream& os, const Size& s) {
     return os << s.width << " x " << s.height;
 }
 
+bool isIcon(const std::string& file) {
+    return file.starts_with("icon/");
+}
+
+// "frmGame/imgSkinB.png" -> "frmGame/imgSkinB@2x.png".
+std::string twinOf(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
 // What each picture must measure. Where the windows give twips, the size is written as twips / 15.
+// Every picture a window or a control shows has its twin for screens scaled by 2 at exactly twice
+// its size; the icons are a set of sizes of their own, and the toolbox bitmaps are type-library
+// data in the one size form designers take.
 const std::map<std::string, Size>& expectedSizes() {
     static const std::map<std::string, Size> sizes = [] {
         std::map<std::string, Size> m;
@@ -83,6 +96,11 @@ const std::map<std::string, Size>& expectedSizes() {
         m["FButton/up.png"] = {1500 / 15, 375 / 15};
         m["FButton/down.png"] = {1500 / 15, 375 / 15};
         m["FButton/toolbox.bmp"] = {16, 15};
+        for (const auto& [file, size] : std::map(m)) {
+            if (!isIcon(file) && file.ends_with(".png")) {
+                m[twinOf(file)] = {2 * size.width, 2 * size.height};
+            }
+        }
         return m;
     }();
     return sizes;
@@ -183,6 +201,7 @@ TEST(Pictures, EveryListedFileHasItsListedSizeAndTheSizeItIsLaidOutFor) {
         const auto expected = expectedSizes().find(file);
         ASSERT_NE(expected, expectedSizes().end()) << "a picture nothing is laid out for";
         EXPECT_EQ(listed, expected->second);
+        EXPECT_EQ(entry.at("scale").get<int>(), file.find("@2x.") != std::string::npos ? 2 : 1);
     }
 }
 
@@ -294,4 +313,41 @@ TEST(Pictures, IconsAreTransparentOutsideTheirRoundedSquare) {
         const std::size_t centre = (static_cast<std::size_t>(s / 2) * s + s / 2) * 4;
         EXPECT_EQ(icon.pixels[centre + 3], 255) << "centre";
     }
+}
+
+// A twin is its picture drawn again at twice the resolution, not another picture: each 2 x 2 block
+// of it, averaged, comes out as the picture's own pixel, but for text and antialiased edges, which
+// are rendered anew at that size (a button's label differs by 5 at most on average). The twin of
+// another face differs by 20 or more, that of another button of the same size by its text, 12 or
+// more.
+TEST(Pictures, EveryTwinIsItsPictureAtTwiceTheResolution) {
+    int twins = 0;
+    for (const auto& [file, size] : expectedSizes()) {
+        if (file.find("@2x.") != std::string::npos || isIcon(file) || !file.ends_with(".png")) {
+            continue;
+        }
+        SCOPED_TRACE(file);
+        const Rgba own = decodePng(artDir / "pictures" / file);
+        const Rgba twin = decodePng(artDir / "pictures" / twinOf(file));
+        ASSERT_EQ(twin.size, (Size{2 * own.size.width, 2 * own.size.height}));
+        Rgba averaged{own.size, std::vector<std::uint8_t>(own.pixels.size())};
+        const auto width = static_cast<std::size_t>(twin.size.width);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(own.size.height); ++y) {
+            for (std::size_t x = 0; x < static_cast<std::size_t>(own.size.width); ++x) {
+                for (std::size_t c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (std::size_t dy = 0; dy < 2; ++dy) {
+                        for (std::size_t dx = 0; dx < 2; ++dx) {
+                            sum += twin.pixels[((2 * y + dy) * width + 2 * x + dx) * 4 + c];
+                        }
+                    }
+                    averaged.pixels[(y * static_cast<std::size_t>(own.size.width) + x) * 4 + c] =
+                        static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        EXPECT_LT(meanDifference(averaged, own), 8.0);
+        ++twins;
+    }
+    EXPECT_EQ(twins, 51);
 }

@@ -326,6 +326,25 @@ TEST_F(DrawingTest, ThePictureItShowsSetAgainLeavesTheBoxAsItIs) {
     EXPECT_GT(watch.paints, 0);
 }
 
+// The twin at twice the size is for screens scaled by 2; here the picture itself shows.
+TEST_F(DrawingTest, APictureWithATwinShowsItselfAtScaleOne) {
+    form->show();
+    box->move(1500, 1500, 1500, 1500); // from logical (100, 100)
+    form->setPicture(Picture::load(":/fixtures/twin3x2.png"));
+    box->setPicture(Picture::load(fixture("twin3x2.png")));
+    const ColorWord own[2][3] = {{0x0000FF, 0x00FF00, 0xFF0000}, {0xFFFFFF, 0x000000, 0x00FFFF}};
+    auto shown = inject::grabWindow(*form);
+    auto retained = image();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(shown.at(x, y), own[y][x]) << x << ", " << y;
+            EXPECT_EQ(shown.at(100 + x, 100 + y), own[y][x]) << x << ", " << y;
+            EXPECT_EQ(retained.at(x, y), own[y][x]) << x << ", " << y;
+        }
+    EXPECT_EQ(retained.at(3, 0), back);
+    EXPECT_EQ(retained.at(0, 2), back);
+}
+
 TEST_F(DrawingTest, RetainedImageRepaintsTheWindow) {
     form->show();
     box->fillRect(150, 150, 300, 300, 0x0000FF);

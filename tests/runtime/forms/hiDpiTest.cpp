@@ -1,10 +1,13 @@
 // On a screen scaled by 2 every window is twice as large in device pixels and what the runtime
 // draws is drawn at that resolution: lines and fills stay sharp, text is rendered anew, not
-// magnified.
+// magnified, and a picture with a twin at twice its size shows the twin.
 
 #include "formsFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace forms;
 
@@ -33,6 +36,48 @@ protected:
     }
     Form* form = nullptr;
     std::unique_ptr<PictureBox> box;
+};
+
+constexpr ColorWord red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, white = 0xFFFFFF,
+                    black = 0x000000, yellow = 0x00FFFF, magenta = 0xFF00FF;
+
+// twin3x2.png, and twin3x2@2x.png beside it: each of its pixels a 2 x 2 block with the pixel's
+// colour on one diagonal and magenta on the other, which neither a magnified nor a smoothed copy
+// of the picture makes.
+const ColorWord twinOwn[2][3] = {{red, green, blue}, {white, black, yellow}};
+ColorWord twinPixel(int x, int y) {
+    return x % 2 == y % 2 ? twinOwn[y / 2][x / 2] : magenta;
+}
+
+// Where a window shows a picture of 3 x 2 pixels with its top-left at device pixel (x0, y0): the
+// 6 x 4 device pixels there, compared with what they should be.
+void expectShown(const inject::PixelImage& shown, int x0, int y0,
+                 const std::function<ColorWord(int, int)>& expected) {
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(shown.at(x0 + x, y0 + y), expected(x, y))
+                << "device pixel " << x << ", " << y;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each place the runtime shows a picture: the window's background, a visible image holder, a
+// picture box (whose retained image is what the window shows of it).
+struct Place {
+    const char* what;
+    int x0, y0; // where the picture's top-left lands, in device pixels
+    std::function<void(Form&, PictureBox&, Image&, const Picture&)> show;
+};
+const Place places[] = {
+    {"the window's background", 0, 0,
+     [](Form& f, PictureBox&, Image&, const Picture& p) { f.setPicture(p); }},
+    {"an image holder", 440, 20,
+     [](Form&, PictureBox&, Image& i, const Picture& p) { i.setPicture(p); }},
+    {"a picture box", 20, 20,
+     [](Form&, PictureBox& b, Image&, const Picture& p) { b.setPicture(p); }},
 };
 
 } // namespace
@@ -111,4 +156,72 @@ TEST_F(HiDpiTest, PointerPositionsAreStillTwips) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].first, 300);
     EXPECT_EQ(seen[0].second, 450);
+}
+
+TEST_F(HiDpiTest, APictureWithATwinShowsTheTwinPixelForPixel) {
+    Image holder(*form, "imgSet");
+    holder.move(3300, 150, 45, 30); // logical (220, 10): device (440, 20)
+    const std::string sources[] = {":/fixtures/twin3x2.png", fixture("twin3x2.png")};
+    for (const std::string& source : sources) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(source + " on " + place.what);
+            form->setBackColor(0x808080);
+            Picture picture = Picture::load(source);
+            ASSERT_TRUE(picture.hasImage());
+            place.show(*form, *box, holder, picture);
+            expectShown(inject::grabWindow(*form), place.x0, place.y0, twinPixel);
+            // The picture is still the picture: its size, twips and pixels are its own.
+            EXPECT_EQ(picture.pixelWidth(), 3);
+            EXPECT_EQ(picture.pixelHeight(), 2);
+            EXPECT_EQ(picture.width(), 45);
+            EXPECT_EQ(picture.height(), 30);
+            EXPECT_EQ(picture.pixel(1, 0), green);
+            EXPECT_EQ(Picture::fromData(picture.pngData()).pixelWidth(), 3);
+            place.show(*form, *box, holder, Picture());
+        }
+    }
+    // The picture box's retained image holds the twin, so drawing over it keeps it sharp
+    // around.
+    box->setPicture(Picture::load(":/fixtures/twin3x2.png"));
+    box->fillRect(30, 0, 44, 29, black); // the picture's right column: device columns 4 and 5
+    expectShown(inject::retainedImage(*box), 0, 0,
+                [](int x, int y) { return x >= 4 ? black : twinPixel(x, y); });
+    // A box that takes the picture's size takes the picture's own: 45 x 30 twips.
+    box->setAutoSize(true);
+    EXPECT_EQ(box->width(), 45);
+    EXPECT_EQ(box->height(), 30);
+    EXPECT_EQ(inject::retainedImage(*box).width, 6);
+}
+
+// A picture without a usable twin is shown magnified: each of its pixels a 2 x 2 block of exactly
+// its colour, nothing blended between them.
+TEST_F(HiDpiTest, APictureWithoutAUsableTwinIsShownMagnifiedUnblended) {
+    Image holder(*form, "imgSet");
+    holder.move(3300, 150, 45, 30);
+    const std::vector<std::uint8_t> twinBytes = fileBytes(fixture("twin3x2.png"));
+    ASSERT_FALSE(twinBytes.empty());
+    struct Case {
+        const char* what;
+        std::function<Picture()> make;
+    };
+    const Case cases[] = {
+        // Its twin is 5 x 4 pixels, not 6 x 4: not the same picture at twice the size.
+        {"a twin of another size", [] { return Picture::load(":/fixtures/lopsided3x2.png"); }},
+        {"a picture from data", [&] { return Picture::fromData(twinBytes); }},
+        {"a picture made in memory",
+         [] {
+             return Picture::fromPixels(3, 2, {red, green, blue, white, black, yellow});
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(c.what) + " on " + place.what);
+            Picture picture = c.make();
+            ASSERT_TRUE(picture.hasImage());
+            place.show(*form, *box, holder, picture);
+            expectShown(inject::grabWindow(*form), place.x0, place.y0,
+                        [](int x, int y) { return twinOwn[y / 2][x / 2]; });
+            place.show(*form, *box, holder, Picture());
+        }
+    }
 }
