@@ -2,8 +2,8 @@
 
 #include "controls/host/classObjects.h"
 #include "controls/host/hostAccess.h"
-#include "controls/host/noCase.h"
 
+#include "runtime/core/text.h"
 #include "runtime/forms/private.h"
 
 #include <iostream>

@@ -1,7 +1,8 @@
 #include "controls/host/propertyBag.h"
 
 #include "controls/host/bagPicture.h"
-#include "controls/host/noCase.h"
+
+#include "runtime/core/text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

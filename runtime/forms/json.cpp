@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-
 namespace forms {
 
 namespace {
@@ -107,7 +106,7 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 
 const JsonValue* JsonValue::findNoCase(std::string_view key) const {
     for (const auto& [k, v] : object())
-        if (equalAsciiNoCase(k, key))
+        if (equalNoCase(k, key))
             return &v;
     return nullptr;
 }

@@ -43,7 +43,8 @@ public:
     Array& array();               // makes the value an array when it is not one
     Object& object();             // makes the value an object when it is not one
 
-    // A member of an object: exact key, or without regard to ASCII case. nullptr when missing.
+    // A member of an object: exact key, or without regard to case (equalNoCase,
+    // runtime/core/text.h). nullptr when missing.
     const JsonValue* find(std::string_view key) const;
     const JsonValue* findNoCase(std::string_view key) const;
     // Sets a member (replacing one of the same exact key), making the value an object.

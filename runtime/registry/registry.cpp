@@ -1,8 +1,7 @@
 #include "runtime/registry/registry.h"
 
+#include "runtime/core/text.h"
 #include "runtime/registry/hive.h"
-
-#include <QString>
 
 #include <chrono>
 #include <climits>
@@ -37,28 +36,6 @@ Registry& registry() {
 }
 
 using Lock = std::lock_guard<std::mutex>;
-
-// Names match without regard to case. Valid UTF-8 is folded by Unicode's rules, so "Имя" and
-// "ИМЯ" are one name; a name that is not valid UTF-8 folds its ASCII letters and keeps the other
-// bytes, so two different malformed names never become one.
-std::string foldName(std::string_view name) {
-    std::string folded(name);
-    bool ascii = true;
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            ascii = false;
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (ascii)
-        return folded;
-    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    QByteArray back = text.toUtf8();
-    if (static_cast<std::size_t>(back.size()) != name.size() ||
-        std::memcmp(back.constData(), name.data(), name.size()) != 0)
-        return folded;
-    return text.toCaseFolded().toStdString();
-}
 
 REGSAM effectiveAccess(REGSAM access) {
     if (access & (MAXIMUM_ALLOWED | GENERIC_ALL))
@@ -144,7 +121,7 @@ LONG findChild(Registry& r, std::int64_t parent, std::string_view name, std::int
         return result;
     hive::Statement q(s);
     q.bind(1, parent);
-    q.bind(2, foldName(name));
+    q.bind(2, foldCase(name));
     int rc = q.step();
     if (rc == SQLITE_ROW) {
         id = q.integer(0);
@@ -195,7 +172,7 @@ LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& p
             hive::Statement insert(s);
             insert.bind(1, id);
             insert.bind(2, part);
-            insert.bind(3, foldName(part));
+            insert.bind(3, foldCase(part));
             insert.bind(4, keyClass);
             int rc = insert.step();
             if (rc != SQLITE_DONE)
@@ -447,7 +424,7 @@ LONG queryValue(Registry& r, HKEY key, const char* name, DWORD* reserved, DWORD*
         return result;
     hive::Statement q(s);
     q.bind(1, k.id);
-    q.bind(2, foldName(name ? name : ""));
+    q.bind(2, foldCase(name ? name : ""));
     int rc = q.step();
     if (rc == SQLITE_DONE)
         return unlessDeleted(r, key, k.id, ERROR_FILE_NOT_FOUND);
@@ -513,7 +490,7 @@ LONG setValue(Registry& r, HKEY key, const char* name, DWORD reserved, DWORD typ
         hive::Statement q(s);
         q.bind(1, k.id);
         q.bind(2, valueName);
-        q.bind(3, foldName(valueName));
+        q.bind(3, foldCase(valueName));
         q.bind(4, static_cast<std::int64_t>(type));
         q.bindBlob(5, data, size);
         int rc = q.step();
@@ -551,7 +528,7 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
             return result;
         hive::Statement q(s);
         q.bind(1, k.id);
-        q.bind(2, foldName(name ? name : ""));
+        q.bind(2, foldCase(name ? name : ""));
         int rc = q.step();
         if (rc != SQLITE_DONE)
             return statementFailed(rc, true);

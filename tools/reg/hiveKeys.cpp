@@ -27,7 +27,7 @@ std::optional<KeyName> parseKeyName(std::string_view text) {
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     for (const Root& r : roots)
-        if (equalAsciiNoCase(rootText, r.shortName) || equalAsciiNoCase(rootText, r.longName))
+        if (equalNoCase(rootText, r.shortName) || equalNoCase(rootText, r.longName))
             return KeyName{r.key, std::string(path)};
     return std::nullopt;
 }
@@ -117,31 +117,18 @@ LONG valuesOf(HKEY key, std::vector<Value>& values) {
 
 namespace {
 
-// The hive matches value names by its own case folding and keeps the spelling they were created
-// with, but a query hands back only the type and the bytes. Rather than fold names a second time
-// here, the spelling is found among the key's values: a name that differs from the one asked for
-// only in the case of ASCII letters is the same value (the hive's folding includes that one);
-// otherwise it is the one value with the type and bytes the query returned. Where neither settles
-// it (a name that differs in the case of other letters, beside a value with the same data), the
-// name stays as asked.
+// The hive matches value names by the one case-blind rule and keeps the spelling they were created
+// with, but a query hands back only the type and the bytes: the stored spelling is that of the
+// key's value whose name is one with the name asked for under the same rule.
 LONG storedName(HKEY key, Value& value) {
     std::vector<Value> values;
     if (LONG r = valuesOf(key, values); r != ERROR_SUCCESS)
         return r;
-    const Value* sameData = nullptr;
-    int sameDataCount = 0;
-    for (const Value& v : values) {
-        if (equalAsciiNoCase(v.name, value.name)) {
+    for (const Value& v : values)
+        if (equalNoCase(v.name, value.name)) {
             value.name = v.name;
-            return ERROR_SUCCESS;
+            break;
         }
-        if (v.type == value.type && v.data == value.data) {
-            sameData = &v;
-            ++sameDataCount;
-        }
-    }
-    if (sameDataCount == 1)
-        value.name = sameData->name;
     return ERROR_SUCCESS;
 }
 

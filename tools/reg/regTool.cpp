@@ -7,7 +7,6 @@
 #include "runtime/core/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,12 +79,6 @@ std::string typeName(DWORD type) {
     return text;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::uint64_t littleEndian(const std::string& bytes) {
     std::uint64_t n = 0;
     for (std::size_t i = bytes.size(); i-- > 0;)
@@ -154,13 +147,30 @@ struct CommandLine {
     std::string codepage;
 };
 
-// "/v" or "-v" and the like. Only the tool's own option names count, so a path such as /tmp/a.reg
-// is an argument.
-bool isOption(const std::string& arg) {
+// The tool's spelling of a word given in any case ("query" -> "QUERY"), one of `words` or of the
+// keys of a table; empty when it is none of them.
+std::string spellingOf(std::string_view given, const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+        if (equalNoCase(given, word))
+            return word;
+    return {};
+}
+template <class Value>
+std::string spellingOf(std::string_view given, const std::map<std::string, Value>& table) {
+    for (const auto& [word, value] : table)
+        if (equalNoCase(given, word))
+            return word;
+    return {};
+}
+
+// The option "/v" or "-v" and the like, as "/V"; empty for an argument. Only the tool's own option
+// names count, so a path such as /tmp/a.reg is an argument.
+std::string optionName(const std::string& arg) {
     static const std::vector<std::string> names = {"V", "VE", "VA", "S", "T", "D", "SE", "F", "Y"};
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
-        return false;
-    return std::find(names.begin(), names.end(), upper(arg.substr(1))) != names.end();
+        return {};
+    const std::string name = spellingOf(std::string_view(arg).substr(1), names);
+    return name.empty() ? name : "/" + name;
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -177,11 +187,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 fail(arg + " needs a value.");
             (arg == "--hive" ? line.hive : line.codepage) = args[++i];
         } else if (line.command.empty()) {
-            line.command = upper(arg);
-            if (!valued.count(line.command))
+            line.command = spellingOf(arg, valued);
+            if (line.command.empty())
                 fail("Invalid syntax: unknown command \"" + arg + "\".");
-        } else if (isOption(arg)) {
-            std::string name = "/" + upper(arg.substr(1));
+        } else if (std::string name = optionName(arg); !name.empty()) {
             if (line.options.count(name))
                 fail("Invalid syntax: " + arg + " is given twice.");
             const auto& withValue = valued.at(line.command);
@@ -412,10 +421,10 @@ void add(const CommandLine& line, std::istream& in, std::ostream& out) {
         name = std::string(); // data without a name goes to the default value, as reg.exe does
     DWORD type = REG_SZ;
     if (line.options.count("/T")) {
-        auto found = typeNames().find(upper(*line.options.at("/T")));
-        if (found == typeNames().end())
+        const std::string named = spellingOf(*line.options.at("/T"), typeNames());
+        if (named.empty())
             fail("Invalid type: \"" + *line.options.at("/T") + "\".");
-        type = found->second;
+        type = typeNames().at(named);
     }
     std::string bytes;
     if (name) {
