@@ -4,7 +4,7 @@
 #include "controls/host/hostAccess.h"
 
 #include "runtime/core/text.h"
-#include "runtime/forms/private.h"
+#include "runtime/forms/forms.h"
 
 #include <iostream>
 #include <utility>
@@ -456,9 +456,8 @@ void installControlHost(const HostOptions& options) {
 // ---------------------------------------------
 
 bool controlToolTip(const UserControl& control, std::string& text, forms::PixelRect& rect) {
-    const forms::PictureBox& surface = control.surface();
-    const forms::WindowHandle tool = surface.hWnd();
-    for (forms::WindowHandle window : surface.priv().toolTipWindows)
+    const forms::WindowHandle tool = control.surface().hWnd();
+    for (forms::WindowHandle window : forms::toolTipWindowsOf(tool))
         if (forms::toolInfo(window, tool, &rect, &text))
             return true;
     return false;
