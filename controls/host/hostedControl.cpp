@@ -237,8 +237,7 @@ public:
     }
 };
 
-// --- HostedControl
-// ---------------------------------------------------------------------------------
+// --- HostedControl -------------------------------------------------------------------------------
 
 HostedControl::HostedControl(forms::Container& parent, std::string name)
     : forms::PictureBox(parent, std::move(name)), p_(std::make_unique<Private>()) {}
@@ -411,8 +410,7 @@ HostedControl* hostedControl(const forms::Form& form, std::string_view name) {
     return dynamic_cast<HostedControl*>(form.control(name));
 }
 
-// --- window descriptions
-// ---------------------------------------------------------------------------
+// --- window descriptions -------------------------------------------------------------------------
 
 void installControlHost(const HostOptions& options) {
     forms::setProgIdControlFactory(
@@ -452,8 +450,7 @@ void installControlHost(const HostOptions& options) {
         });
 }
 
-// --- the tooltip service, as it holds a control's tool
-// ---------------------------------------------
+// --- the tooltip service, as it holds a control's tool -------------------------------------------
 
 bool controlToolTip(const UserControl& control, std::string& text, forms::PixelRect& rect) {
     const forms::WindowHandle tool = control.surface().hWnd();

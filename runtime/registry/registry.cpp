@@ -542,7 +542,7 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
 
 namespace {
 
-// Deletes every key strictly below `id` and their values; with `self`, also `id`'s own values.
+// Deletes every key strictly below `id` and their values; with `ownValues`, also `id`'s own values.
 LONG deleteBelow(Registry& r, std::int64_t id, bool ownValues) {
     static const char* const deleteValues =
         "WITH RECURSIVE below(id) AS (SELECT id FROM keys WHERE parent = ?1 "
