@@ -38,56 +38,46 @@ const std::string* referenceOf(const forms::Picture& picture) {
 
 bool pictureFromJson(const forms::JsonValue& object, std::string_view baseDir, Variant& out,
                      std::string& error) {
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        return false;
+    };
     const forms::JsonValue* file = object.find("file");
     const forms::JsonValue* data = object.find("data");
     for (const auto& [key, value] : object.object())
-        if (key != "file" && key != "data" && key != "format") {
-            error = "a picture has \"file\" or \"data\", not \"" + key + "\"";
-            return false;
-        }
-    if (file && data) {
-        error = "a picture has \"file\" or \"data\", not both";
-        return false;
-    }
+        if (key != "file" && key != "data" && key != "format")
+            return fail("a picture has \"file\" or \"data\", not \"" + key + "\"");
+    if (file && data)
+        return fail("a picture has \"file\" or \"data\", not both");
     if (file) {
-        if (!file->isString()) {
-            error = "a picture's \"file\" is a text";
-            return false;
-        }
+        if (!file->isString())
+            return fail("a picture's \"file\" is a text");
         const std::string reference = file->toString();
         std::string loadError;
         forms::Picture picture =
             forms::Picture::load(forms::resolvePictureReference(reference, baseDir), &loadError);
-        if (!picture.hasImage()) {
-            error = "picture \"" + reference + "\": " + loadError;
-            return false;
-        }
+        if (!picture.hasImage())
+            return fail("picture \"" + reference + "\": " + loadError);
         rememberReference(picture, reference);
         out = Variant(picture);
         return true;
     }
     if (data) {
-        if (!data->isString()) {
-            error = "a picture's \"data\" is base64 text";
-            return false;
-        }
+        if (!data->isString())
+            return fail("a picture's \"data\" is base64 text");
         const std::string text = data->toString();
         QByteArray bytes =
             QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                                    QByteArray::AbortOnBase64DecodingErrors);
-        if (bytes.isEmpty()) {
-            error = "a picture's \"data\" is not base64 of an image file";
-            return false;
-        }
+        if (bytes.isEmpty())
+            return fail("a picture's \"data\" is not base64 of an image file");
         std::string loadError;
         forms::Picture picture = forms::Picture::fromData(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                           static_cast<std::size_t>(bytes.size())),
             &loadError);
-        if (!picture.hasImage()) {
-            error = "a picture's data is no PNG or GIF image this program reads: " + loadError;
-            return false;
-        }
+        if (!picture.hasImage())
+            return fail("a picture's data is no PNG or GIF image this program reads: " + loadError);
         out = Variant(picture);
         return true;
     }

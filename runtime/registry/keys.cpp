@@ -48,6 +48,12 @@ bool resolve(Registry& r, HKEY key, OpenKey& out) {
     return true;
 }
 
+LONG resolveAllowing(Registry& r, HKEY key, REGSAM needed, OpenKey& out) {
+    if (!resolve(r, key, out))
+        return ERROR_INVALID_HANDLE;
+    return (out.access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 HKEY newHandle(Registry& r, std::int64_t id, REGSAM access) {
     HKEY handle = r.nextHandle;
     r.nextHandle += 4;
@@ -102,17 +108,26 @@ LONG findChild(Registry& r, std::int64_t parent, std::string_view name, std::int
     return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : statementFailed(rc, false);
 }
 
-LONG keyExists(Registry& r, std::int64_t id) {
+LONG anyRow(Registry& r, const char* sql, std::int64_t id, bool& found) {
     LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare("SELECT 1 FROM keys WHERE id = ?1", &result);
+    sqlite3_stmt* s = r.hive.prepare(sql, &result);
     if (!s)
         return result;
     hive::Statement q(s);
     q.bind(1, id);
     int rc = q.step();
-    if (rc == SQLITE_ROW)
-        return ERROR_SUCCESS;
-    return rc == SQLITE_DONE ? ERROR_KEY_DELETED : statementFailed(rc, false);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return statementFailed(rc, false);
+    found = rc == SQLITE_ROW;
+    return ERROR_SUCCESS;
+}
+
+LONG keyExists(Registry& r, std::int64_t id) {
+    bool found = false;
+    if (LONG looked = anyRow(r, "SELECT 1 FROM keys WHERE id = ?1", id, found);
+        looked != ERROR_SUCCESS)
+        return looked;
+    return found ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 LONG unlessDeleted(Registry& r, HKEY key, std::int64_t id, LONG empty) {

@@ -43,6 +43,9 @@ bool isRoot(HKEY key);
 // The key and the rights a handle stands for: a root, or a key opened through the calls. False
 // for a handle that names nothing (never made, or closed).
 bool resolve(Registry& r, HKEY key, OpenKey& out);
+// The same for a call that needs the rights `needed`: ERROR_INVALID_HANDLE for a handle that names
+// nothing, ERROR_ACCESS_DENIED for one without all of them.
+LONG resolveAllowing(Registry& r, HKEY key, REGSAM needed, OpenKey& out);
 
 // A new handle to the key `id`, with the rights asked for and those the generic rights stand for.
 HKEY newHandle(Registry& r, std::int64_t id, REGSAM access);
@@ -57,6 +60,10 @@ LONG statementFailed(int rc, bool writing);
 
 // The id of the child `name` of `parent`: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or a hive error.
 LONG findChild(Registry& r, std::int64_t parent, std::string_view name, std::int64_t& id);
+
+// Whether the query `sql`, with `id` for ?1, gives a row: ERROR_SUCCESS and `found`, or the
+// hive's error.
+LONG anyRow(Registry& r, const char* sql, std::int64_t id, bool& found);
 
 // ERROR_SUCCESS when the key still exists, ERROR_KEY_DELETED when it has gone.
 LONG keyExists(Registry& r, std::int64_t id);

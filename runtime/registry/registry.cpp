@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -139,10 +140,8 @@ LONG queryValue(Registry& r, HKEY key, const char* name, DWORD* reserved, DWORD*
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_QUERY_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     readSnapshot(r, false);
@@ -188,10 +187,8 @@ LONG setValue(Registry& r, HKEY key, const char* name, DWORD reserved, DWORD typ
     if (valueName.size() > maxValueNameLength)
         return ERROR_INVALID_PARAMETER;
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_SET_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     // Text whose byte count leaves out its NUL is stored with one, so that every reader finds it
     // terminated. No byte past the count is read: the caller's buffer may end there. Zero bytes
     // are no text and stay none.
@@ -244,10 +241,8 @@ namespace {
 
 LONG deleteValue(Registry& r, HKEY key, const char* name) {
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_SET_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     return change(r, [&] {
@@ -271,6 +266,25 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
 
 namespace {
 
+// Runs statements that write, in order, each with `id` for ?1 and, where one has it, `second` for
+// ?2; the first failure ends the run.
+LONG runWrites(Registry& r, std::initializer_list<const char*> statements, std::int64_t id,
+               std::int64_t second = 0) {
+    for (const char* sql : statements) {
+        LONG result = ERROR_SUCCESS;
+        sqlite3_stmt* s = r.hive.prepare(sql, &result);
+        if (!s)
+            return result;
+        hive::Statement q(s);
+        q.bind(1, id);
+        if (sqlite3_bind_parameter_count(s) >= 2)
+            q.bind(2, second);
+        if (int rc = q.step(); rc != SQLITE_DONE)
+            return statementFailed(rc, true);
+    }
+    return ERROR_SUCCESS;
+}
+
 // Deletes every key strictly below `id` and their values; with `ownValues`, also `id`'s own values.
 LONG deleteBelow(Registry& r, std::int64_t id, bool ownValues) {
     static const char* const deleteValues =
@@ -281,49 +295,15 @@ LONG deleteBelow(Registry& r, std::int64_t id, bool ownValues) {
         "WITH RECURSIVE below(id) AS (SELECT id FROM keys WHERE parent = ?1 "
         "UNION ALL SELECT keys.id FROM keys JOIN below ON keys.parent = below.id) "
         "DELETE FROM keys WHERE id IN below";
-    for (const char* sql : {deleteValues, deleteKeys}) {
-        LONG result = ERROR_SUCCESS;
-        sqlite3_stmt* s = r.hive.prepare(sql, &result);
-        if (!s)
-            return result;
-        hive::Statement q(s);
-        q.bind(1, id);
-        if (sql == deleteValues)
-            q.bind(2, std::int64_t{ownValues ? 1 : 0});
-        int rc = q.step();
-        if (rc != SQLITE_DONE)
-            return statementFailed(rc, true);
-    }
-    return ERROR_SUCCESS;
+    return runWrites(r, {deleteValues, deleteKeys}, id, ownValues ? 1 : 0);
 }
 
 LONG deleteKeyRow(Registry& r, std::int64_t id) {
-    for (const char* sql : {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
-        LONG result = ERROR_SUCCESS;
-        sqlite3_stmt* s = r.hive.prepare(sql, &result);
-        if (!s)
-            return result;
-        hive::Statement q(s);
-        q.bind(1, id);
-        int rc = q.step();
-        if (rc != SQLITE_DONE)
-            return statementFailed(rc, true);
-    }
-    return ERROR_SUCCESS;
+    return runWrites(r, {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}, id);
 }
 
 LONG hasSubKeys(Registry& r, std::int64_t id, bool& any) {
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, id);
-    int rc = q.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return statementFailed(rc, false);
-    any = rc == SQLITE_ROW;
-    return ERROR_SUCCESS;
+    return anyRow(r, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1", id, any);
 }
 
 } // namespace
@@ -403,10 +383,8 @@ LONG enumerationRow(HKEY key, REGSAM needed, DWORD index, const char* sql, Read&
     Registry& r = registry();
     Lock lock(r.mutex);
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & needed))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, needed, k); resolved != ERROR_SUCCESS)
+        return resolved;
     LONG opened = openForReading(r);
     if (opened == ERROR_FILE_NOT_FOUND)
         return ERROR_NO_MORE_ITEMS;

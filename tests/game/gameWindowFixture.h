@@ -6,6 +6,8 @@
 // end of the process is intercepted throughout.
 
 #include "tests/support/failingDiskHive.h"
+#include "tests/support/gameRecords.h"
+#include "tests/support/noWindowLeft.h"
 
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
@@ -26,46 +28,6 @@
 #include <utility>
 #include <vector>
 
-// Every variable of the game state as the program starts with it, the palette filled.
-inline void resetGameState() {
-    tileColors = paletteColors;
-    colorCount = levelIndex = boardCols = boardRows = cellSize = 0;
-    board = Board();
-    score = bricksLeft = lastSetup = runBest = bestScore = 0;
-    playerName.clear();
-    gameRestored = false;
-}
-
-// A value as it is stored: nullopt when it does not exist.
-inline std::optional<std::string> stored(const std::string& name) {
-    HKEY key = 0;
-    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD size = 0;
-    LONG r = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS)
-        return std::nullopt;
-    return readRegString(gameRoot, gameKeyPath, name);
-}
-
-// The names of the game key's values in the order they were first written.
-inline std::vector<std::string> valuesInWriteOrder() {
-    std::vector<std::string> names;
-    HKEY key = 0;
-    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD size = sizeof name;
-        if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, size);
-    }
-    RegCloseKey(key);
-    return names;
-}
-
 class GameWindowTest : public FailingDiskHive {
 protected:
     void SetUp() override {
@@ -85,11 +47,7 @@ protected:
         resetGameState();
     }
     void TearDown() override {
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
-        forms::setProgIdControlFactory({});
+        leaveNoWindowBehind();
         if (library_)
             dlclose(std::exchange(library_, nullptr));
         freeUnusedLibraries();

@@ -5,6 +5,8 @@
 // user, the control host installed, the palette filled, and the end at once intercepted (counted
 // in `ends`). Every test starts from the game state of a fresh run and leaves no window behind.
 
+#include "tests/support/gameRecords.h"
+#include "tests/support/noWindowLeft.h"
 #include "tests/support/tempHive.h"
 
 #include "controls/host/classObjects.h"
@@ -33,11 +35,7 @@ protected:
         tileColors = paletteColors;
     }
     void TearDown() override {
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
-        forms::setProgIdControlFactory({});
+        leaveNoWindowBehind();
         freeUnusedLibraries();
         TempHive::TearDown();
     }
@@ -51,14 +49,7 @@ protected:
     }
 
     // The game state as a new run of the program has it.
-    static void freshRun() {
-        tileColors = {};
-        colorCount = levelIndex = boardCols = boardRows = cellSize = 0;
-        board = Board();
-        score = bricksLeft = lastSetup = runBest = bestScore = 0;
-        playerName.clear();
-        gameRestored = false;
-    }
+    static void freshRun() { resetGameState({}); }
 
     static std::string stored(const std::string& name) {
         return readRegString(gameRoot, gameKeyPath, name);
@@ -67,22 +58,7 @@ protected:
         writeRegString(gameRoot, gameKeyPath, name, text);
     }
     // The names of the game's values in the order they were first written.
-    static std::vector<std::string> storedNames() {
-        std::vector<std::string> names;
-        HKEY key = 0;
-        if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return names;
-        for (DWORD i = 0;; ++i) {
-            char name[256];
-            DWORD size = sizeof name;
-            if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            names.emplace_back(name, size);
-        }
-        RegCloseKey(key);
-        return names;
-    }
+    static std::vector<std::string> storedNames() { return valuesInWriteOrder(); }
 
     // Clicks a window's flat button, as the player does.
     static void clickButton(const forms::Form& window, const char* name) {

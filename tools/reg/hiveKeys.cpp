@@ -64,32 +64,46 @@ LONG openKey(const KeyName& key, REGSAM access, OpenKey& result) {
     return r;
 }
 
+namespace {
+
+// Reads an enumeration to its end: `read` is called with the indexes 0, 1, ... and answers as the
+// enumeration call did. After ERROR_MORE_DATA it has grown its buffers, and the same index is read
+// again; ERROR_NO_MORE_ITEMS ends the enumeration, any other error stops it.
+template <class Read> LONG enumerate(Read&& read) {
+    for (DWORD i = 0;;) {
+        LONG r = read(i);
+        if (r == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (r == ERROR_SUCCESS)
+            ++i;
+        else if (r != ERROR_MORE_DATA)
+            return r;
+    }
+}
+
+} // namespace
+
 LONG subKeysOf(HKEY key, std::vector<std::string>& names) {
     names.clear();
     std::string buffer(256, '\0');
-    for (DWORD i = 0;; ++i) {
+    return enumerate([&](DWORD i) {
         DWORD size = static_cast<DWORD>(buffer.size());
         LONG r = RegEnumKeyExA(key, i, buffer.data(), &size, nullptr, nullptr, nullptr);
-        if (r == ERROR_MORE_DATA) {
-            // A short name buffer is not told the name's size, and a hive edited by hand may hold
-            // names longer than the calls make.
+        // A short name buffer is not told the name's size, and a hive edited by hand may hold
+        // names longer than the calls make.
+        if (r == ERROR_MORE_DATA)
             buffer.resize(buffer.size() * 2);
-            --i;
-            continue;
-        }
-        if (r == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (r != ERROR_SUCCESS)
-            return r;
-        names.emplace_back(buffer.data(), size);
-    }
+        else if (r == ERROR_SUCCESS)
+            names.emplace_back(buffer.data(), size);
+        return r;
+    });
 }
 
 LONG valuesOf(HKEY key, std::vector<Value>& values) {
     values.clear();
     std::string name(256, '\0');
     std::string data(256, '\0');
-    for (DWORD i = 0;; ++i) {
+    return enumerate([&](DWORD i) {
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         Value v;
@@ -102,17 +116,13 @@ LONG valuesOf(HKEY key, std::vector<Value>& values) {
                 data.resize(dataSize);
             else
                 name.resize(name.size() * 2);
-            --i;
-            continue;
+        } else if (r == ERROR_SUCCESS) {
+            v.name.assign(name.data(), nameSize);
+            v.data.assign(data.data(), dataSize);
+            values.push_back(std::move(v));
         }
-        if (r == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (r != ERROR_SUCCESS)
-            return r;
-        v.name.assign(name.data(), nameSize);
-        v.data.assign(data.data(), dataSize);
-        values.push_back(std::move(v));
-    }
+        return r;
+    });
 }
 
 namespace {

@@ -3,39 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(NoCase, OneRuleForEveryName) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"GameNam", "gamenam", true},
-        {"HKEY_LOCAL_MACHINE", "hkey_local_machine", true},
-        {"Min", "Mina", false},
-        {"", "", true},
-        // Cyrillic letters fold as Latin ones do, Ё and ё included.
-        {"Имя", "ИМЯ", true},
-        {"Ещё раз", "ЕЩЁ РАЗ", true},
-        {"Имя", "Имя2", false},
-        // No locale takes part: the dotless i is a letter of its own.
-        {"I", "ı", false},
+    // Each row holds spellings of one name; no spelling is one name with a spelling of another row.
+    const std::vector<std::vector<std::string>> names = {
+        {"GameNam", "gamenam", "GAMENAM"},
+        {"HKEY_LOCAL_MACHINE", "hkey_local_machine"},
+        {"Min"},
+        {"Mina"},
+        {""},
+        {"Имя", "ИМЯ", "имЯ"}, // Cyrillic letters fold as Latin ones do
+        {"Имя2"},
+        {"Ещё раз", "ЕЩЁ РАЗ"},
+        {"I", "i"},
+        {"ı"}, // no locale takes part: the dotless i is a letter of its own
         // A malformed text folds only its ASCII letters: two different malformed names stay two,
         // though a decoder would turn both into the same replacement character.
-        {"A\xff", "a\xff", true},
-        {"A\xff", "A\xfe", false},
-        {"\xd0", "\xd1", false},
-        // A malformed name is never one with a well-formed one.
-        {"\xef\xbf\xbd", "\xff", false},
+        {"A\xff", "a\xff"},
+        {"A\xfe"},
+        {"\xff"},
+        {"\xd0"},
+        {"\xd1"},
+        {"\xef\xbf\xbd"}, // that replacement character, well-formed
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-        EXPECT_EQ(equalNoCase(c.a, c.b), c.same);
-        EXPECT_EQ(equalNoCase(c.b, c.a), c.same);
-        EXPECT_EQ(foldCase(c.a) == foldCase(c.b), c.same); // the form the hive stores agrees
-    }
+    for (std::size_t row = 0; row < names.size(); ++row)
+        for (std::size_t other = 0; other < names.size(); ++other)
+            for (const std::string& a : names[row])
+                for (const std::string& b : names[other]) {
+                    SCOPED_TRACE(a + " / " + b);
+                    EXPECT_EQ(equalNoCase(a, b), row == other);
+                    EXPECT_EQ(foldCase(a) == foldCase(b), row == other); // as the hive stores it
+                }
 }
 
 TEST(NoCase, TheFoldedFormIsLowerCaseAndKeepsMalformedBytes) {

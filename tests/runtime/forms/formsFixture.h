@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/noWindowLeft.h"
+
 #include "runtime/forms/forms.h"
 #include "runtime/forms/testing.h"
 
@@ -14,13 +16,7 @@ protected:
     void SetUp() override {
         forms::interceptEnd([this] { ++ends; });
     }
-    void TearDown() override {
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
-        forms::setProgIdControlFactory({});
-    }
+    void TearDown() override { leaveNoWindowBehind(); }
     int ends = 0;
 };
 
