@@ -72,19 +72,25 @@ inline constexpr std::array<LevelGeometry, 3> levelTable = {{
     {34, 22, 300},
 }};
 
-inline std::array<ColorWord, 9> tileColors{};
-inline int colorCount = 0;
-inline int levelIndex = 0;
-inline int boardCols = 0;
-inline int boardRows = 0;
+inline std::array<ColorWord, 9> tileColors{}; // the palette the board is drawn with
+inline int colorCount = 0;                    // brick colours of the game, 3 to 6
+inline int levelIndex = 0;                    // the level: 0, 1 or 2 for stored 1, 2 or 3
+inline int boardCols = 0;                     // highest column index of the level's board
+inline int boardRows = 0;                     // highest row index; row boardRows is the bottom row
+// Edge of one cell of the board picture in twips (620, 460 or 300); 0 until a level is laid out.
 inline int cellSize = 0;
 inline Board board;
-inline int score = 0;
-inline int bricksLeft = 0;
+inline int score = 0;      // points of the game so far
+inline int bricksLeft = 0; // bricks on the board; the game ends at 0
+// setupCode of the most recent new game: a new game with another setup resets runBest.
 inline int lastSetup = 0;
+// The best final score of this run of the program since the setup code last changed.
 inline int runBest = 0;
+// The best score the status panel shows: the level's stored best, raised by runBest when a game
+// ends.
 inline int bestScore = 0;
-inline std::string playerName;
+inline std::string playerName; // the player's name, for the high-score table and the saved game
+// True from loading the saved game until the game window has opened on the restored board.
 inline bool gameRestored = false;
 
 // Identifies the combination of level and colour count: 0 (index 0, 3 colours) to 11.

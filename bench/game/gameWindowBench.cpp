@@ -2,8 +2,8 @@
 // the status panel redrawn) and a press (the removal, the whole board redrawn and the panel), on
 // one group of all 805 bricks and on dealt boards; and the opening of the window.
 #include "bench/support/benchHive.h"
+#include "bench/support/controlLibrary.h"
 
-#include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
 #include "game/frmGame.h"
 #include "game/gameState.h"
@@ -16,21 +16,13 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
-
 namespace {
 
 // A hive of its own with the button library registered, and the game window open on level 2.
 class HardGame {
 public:
     HardGame() {
-        library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto registerServer =
-            library_
-                ? reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"))
-                : nullptr;
-        if (!registerServer || registerServer() != S_OK)
-            throw std::runtime_error("libtavisk does not register");
+        library_ = registerControlLibrary(QUELMORA_TAVISK_PATH);
         installControlHost();
         tileColors = paletteColors;
         writeRegString(gameRoot, gameKeyPath, "GameLev", "3");

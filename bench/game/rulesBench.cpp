@@ -45,32 +45,28 @@ void BM_PreviewDealtBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewDealtBoard)->Arg(3)->Arg(6);
 
-void BM_RemoveWholeBoardGroup(benchmark::State& state) {
-    const Board full = uniformHardBoard();
+// The removal of the group at (x, y) of a copy of `board`, every iteration: only the removal is
+// timed, not the copy nor the marking.
+void removeGroupAt(benchmark::State& state, const Board& board, int x, int y) {
     for (auto _ : state) {
         state.PauseTiming();
-        Board b = full;
+        Board b = board;
         int bricks = 805;
-        b(0, 22).removeMark = 1;
-        markGroup(b, 0, 22);
+        b(x, y).removeMark = 1;
+        markGroup(b, x, y);
         state.ResumeTiming();
         benchmark::DoNotOptimize(removeMarkedBricks(b, bricks));
     }
+}
+
+void BM_RemoveWholeBoardGroup(benchmark::State& state) {
+    removeGroupAt(state, uniformHardBoard(), 0, 22);
 }
 BENCHMARK(BM_RemoveWholeBoardGroup);
 
 // A press on the bottom-left brick of a freshly dealt board: the group a player usually takes.
 void BM_RemoveTypicalGroup(benchmark::State& state) {
-    const Board dealt = dealtHardBoard(static_cast<int>(state.range(0)), 11);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Board b = dealt;
-        int bricks = 805;
-        b(5, 22).removeMark = 1;
-        markGroup(b, 5, 22);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(removeMarkedBricks(b, bricks));
-    }
+    removeGroupAt(state, dealtHardBoard(static_cast<int>(state.range(0)), 11), 5, 22);
 }
 BENCHMARK(BM_RemoveTypicalGroup)->Arg(3)->Arg(6);
 

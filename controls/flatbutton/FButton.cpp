@@ -48,8 +48,7 @@ FButton::FButton()
     setBackColor(lightGrey);
 }
 
-// --- faces and sizing
-// -------------------------------------------------------------------------------
+// --- faces and sizing ----------------------------------------------------------------------------
 
 void FButton::ShowFace(int state) {
     switch (state) {
@@ -118,8 +117,7 @@ void FButton::assignPicture(forms::PictureBox& holder, const forms::Picture& nwP
     PropertyChanged(bagKey);
 }
 
-// --- the properties
-// ---------------------------------------------------------------------------------
+// --- the properties ------------------------------------------------------------------------------
 
 HResultOr<std::string> FButton::getToolTipText() const {
     if (!useExtenderTip)
@@ -175,8 +173,7 @@ void FButton::setPictureDown(const forms::Picture& nwPic) {
     assignPicture(picDN, nwPic, keyPictureDown);
 }
 
-// --- the pointer
-// ------------------------------------------------------------------------------------
+// --- the pointer ---------------------------------------------------------------------------------
 
 bool FButton::inside(float X, float Y) const {
     return X > 0 && X < ScaleWidth() && Y > 0 && Y < ScaleHeight();
@@ -212,8 +209,7 @@ void FButton::UserControl_Click() {
     ShowFace(FaceFlat);
 }
 
-// --- the tooltip
-// ------------------------------------------------------------------------------------
+// --- the tooltip ---------------------------------------------------------------------------------
 
 void FButton::DetectExtenderTip() {
     Variant tip;
@@ -253,8 +249,7 @@ void FButton::UpdateTipRect() {
     forms::setToolRect(tipWindow, toolInfo.hwnd, toolInfo.rect);
 }
 
-// --- persistence
-// ------------------------------------------------------------------------------------
+// --- persistence ---------------------------------------------------------------------------------
 
 void FButton::UserControl_InitProperties() {
     // Straight on the holders: no face change, no notification.

@@ -3,7 +3,6 @@
 #include "runtime/forms/forms.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 
 #include <memory>
 #include <vector>
@@ -37,56 +36,48 @@ const std::string* referenceOf(const forms::Picture& picture) {
 
 } // namespace
 
-bool pictureFromJson(const QJsonObject& object, std::string_view baseDir, Variant& out,
+bool pictureFromJson(const forms::JsonValue& object, std::string_view baseDir, Variant& out,
                      std::string& error) {
-    const bool hasFile = object.contains("file");
-    const bool hasData = object.contains("data");
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key() != "file" && it.key() != "data" && it.key() != "format") {
-            error = "a picture has \"file\" or \"data\", not \"" + it.key().toStdString() + "\"";
-            return false;
-        }
-    if (hasFile && hasData) {
-        error = "a picture has \"file\" or \"data\", not both";
+    auto fail = [&](std::string message) {
+        error = std::move(message);
         return false;
-    }
-    if (hasFile) {
-        if (!object.value("file").isString()) {
-            error = "a picture's \"file\" is a text";
-            return false;
-        }
-        const std::string reference = object.value("file").toString().toStdString();
+    };
+    const forms::JsonValue* file = object.find("file");
+    const forms::JsonValue* data = object.find("data");
+    for (const auto& [key, value] : object.object())
+        if (key != "file" && key != "data" && key != "format")
+            return fail("a picture has \"file\" or \"data\", not \"" + key + "\"");
+    if (file && data)
+        return fail("a picture has \"file\" or \"data\", not both");
+    if (file) {
+        if (!file->isString())
+            return fail("a picture's \"file\" is a text");
+        const std::string reference = file->toString();
         std::string loadError;
         forms::Picture picture =
             forms::Picture::load(forms::resolvePictureReference(reference, baseDir), &loadError);
-        if (!picture.hasImage()) {
-            error = "picture \"" + reference + "\": " + loadError;
-            return false;
-        }
+        if (!picture.hasImage())
+            return fail("picture \"" + reference + "\": " + loadError);
         rememberReference(picture, reference);
         out = Variant(picture);
         return true;
     }
-    if (hasData) {
-        if (!object.value("data").isString()) {
-            error = "a picture's \"data\" is base64 text";
-            return false;
-        }
-        QByteArray bytes = QByteArray::fromBase64(object.value("data").toString().toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-        if (bytes.isEmpty()) {
-            error = "a picture's \"data\" is not base64 of an image file";
-            return false;
-        }
+    if (data) {
+        if (!data->isString())
+            return fail("a picture's \"data\" is base64 text");
+        const std::string text = data->toString();
+        QByteArray bytes =
+            QByteArray::fromBase64(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                                   QByteArray::AbortOnBase64DecodingErrors);
+        if (bytes.isEmpty())
+            return fail("a picture's \"data\" is not base64 of an image file");
         std::string loadError;
         forms::Picture picture = forms::Picture::fromData(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                           static_cast<std::size_t>(bytes.size())),
             &loadError);
-        if (!picture.hasImage()) {
-            error = "a picture's data is no PNG or GIF image this program reads: " + loadError;
-            return false;
-        }
+        if (!picture.hasImage())
+            return fail("a picture's data is no PNG or GIF image this program reads: " + loadError);
         out = Variant(picture);
         return true;
     }
@@ -94,26 +85,27 @@ bool pictureFromJson(const QJsonObject& object, std::string_view baseDir, Varian
     return true;
 }
 
-QJsonValue pictureToJson(const Variant& value) {
+forms::JsonValue pictureToJson(const Variant& value) {
     forms::Picture picture = value.pictureValue();
     if (picture.isNone())
-        return QJsonValue();
+        return forms::JsonValue();
+    forms::JsonValue object(forms::JsonValue::Object{});
     if (!picture.hasImage())
-        return QJsonObject();
-    QJsonObject object;
+        return object;
     if (const std::string* reference = referenceOf(picture)) {
-        object.insert("file", QString::fromStdString(*reference));
+        object.set("file", *reference);
         return object;
     }
     const std::string& source = picture.source();
     if (!source.empty()) {
-        object.insert("file", QString::fromStdString(source));
+        object.set("file", source);
         return object;
     }
     std::vector<std::uint8_t> png = picture.pngData();
-    object.insert("data", QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(png.data()),
-                                                         static_cast<qsizetype>(png.size()))
-                                                  .toBase64()));
-    object.insert("format", "png");
+    const QByteArray base64 =
+        QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))
+            .toBase64();
+    object.set("data", std::string(base64.constData(), static_cast<std::size_t>(base64.size())));
+    object.set("format", "png");
     return object;
 }

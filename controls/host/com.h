@@ -21,8 +21,7 @@
 class Variant;
 struct InterfaceDesc;
 
-// --- result codes
-// ----------------------------------------------------------------------------------
+// --- result codes --------------------------------------------------------------------------------
 
 using HRESULT = std::int32_t;
 
@@ -70,8 +69,7 @@ inline constexpr HRESULT CO_E_ERRORINDLL = resultCode(0x800401F9);
 // The symbolic name of a code ("DISP_E_MEMBERNOTFOUND"), or its hexadecimal form ("0x8002802B").
 std::string resultName(HRESULT hr);
 
-// --- interfaces
-// ------------------------------------------------------------------------------------
+// --- interfaces ----------------------------------------------------------------------------------
 
 // Every interface derives from IUnknown and names its IID as `static constexpr Guid iid`.
 class IUnknown {
@@ -171,8 +169,7 @@ private:
     std::uint32_t refs_ = 0;
 };
 
-// --- late binding
-// ----------------------------------------------------------------------------------
+// --- late binding --------------------------------------------------------------------------------
 
 using DISPID = std::int32_t;
 inline constexpr DISPID DISPID_UNKNOWN = -1;
@@ -214,8 +211,7 @@ public:
     virtual HRESULT InvokeSlot(std::uint32_t slot, std::span<Variant> args, Variant* result) = 0;
 };
 
-// --- events
-// ----------------------------------------------------------------------------------------
+// --- events --------------------------------------------------------------------------------------
 
 // A control's event source. The host advises a sink: a dispatch object whose Invoke receives each
 // event by its DISPID, with DISPATCH_METHOD, synchronously inside the control's raising call.
@@ -234,8 +230,7 @@ public:
     virtual HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** point) = 0;
 };
 
-// --- class objects
-// ---------------------------------------------------------------------------------
+// --- class objects -------------------------------------------------------------------------------
 
 class IClassFactory : public IUnknown {
 public:

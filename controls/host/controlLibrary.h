@@ -74,8 +74,7 @@ inline TypeDesc colorType() {
     return {TypeCode::Color, {}};
 }
 
-// --- conversions between C++ types and Variant
-// ------------------------------------------------------
+// --- conversions between C++ types and Variant ---------------------------------------------------
 
 namespace host_detail {
 
@@ -247,8 +246,7 @@ HRESULT invokeBound(Obj& obj, F fn, std::span<Variant> args, Variant* result,
 using SlotFunction =
     std::function<HRESULT(UserControl& self, std::span<Variant> args, Variant* result)>;
 
-// --- declarations
-// ----------------------------------------------------------------------------------
+// --- declarations --------------------------------------------------------------------------------
 
 // The dual interface of control class C: its members in slot order.
 template <class C> class Members {
@@ -418,8 +416,7 @@ private:
     mutable std::atomic<int> locks_{0};
 };
 
-// --- the four entry points
-// -------------------------------------------------------------------------
+// --- the four entry points -----------------------------------------------------------------------
 
 // What the exported functions of a control library do, for the library given.
 HRESULT controlLibraryGetClassObject(const ControlLibrary& library, const Guid& clsid,

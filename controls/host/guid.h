@@ -35,8 +35,7 @@ consteval Guid operator""_guid(const char* text, std::size_t size);
 
 template <> struct std::hash<Guid> { std::size_t operator()(const Guid& g) const noexcept; };
 
-// --- inline definitions
-// ----------------------------------------------------------------------------
+// --- inline definitions --------------------------------------------------------------------------
 
 namespace guid_detail {
 constexpr bool readHex(std::string_view text, std::size_t at, std::size_t digits,

@@ -2,9 +2,9 @@
 
 #include "controls/host/classObjects.h"
 #include "controls/host/hostAccess.h"
-#include "controls/host/noCase.h"
 
-#include "runtime/forms/private.h"
+#include "runtime/core/text.h"
+#include "runtime/forms/forms.h"
 
 #include <iostream>
 #include <utility>
@@ -237,8 +237,7 @@ public:
     }
 };
 
-// --- HostedControl
-// ---------------------------------------------------------------------------------
+// --- HostedControl -------------------------------------------------------------------------------
 
 HostedControl::HostedControl(forms::Container& parent, std::string name)
     : forms::PictureBox(parent, std::move(name)), p_(std::make_unique<Private>()) {}
@@ -411,53 +410,51 @@ HostedControl* hostedControl(const forms::Form& form, std::string_view name) {
     return dynamic_cast<HostedControl*>(form.control(name));
 }
 
-// --- window descriptions
-// ---------------------------------------------------------------------------
+// --- window descriptions -------------------------------------------------------------------------
 
 void installControlHost(const HostOptions& options) {
-    forms::setProgIdControlFactory([options](forms::Form& form, const forms::ControlDescription& d)
-                                       -> std::unique_ptr<forms::Control> {
-        auto refuse = [&](const std::string& why) -> std::unique_ptr<forms::Control> {
-            std::cerr << "quelmora: the window's control '" << d.name << "' (" << d.progId
-                      << ") is left out: " << why << "\n";
-            return nullptr;
-        };
-        for (const auto& [key, value] : d.settings.object()) {
-            static const char* const known[] = {"name",   "progId",  "left",    "top", "width",
-                                                "height", "visible", "enabled", "bag"};
-            bool ok = false;
-            for (const char* k : known)
-                ok = ok || key == k;
-            if (!ok)
-                return refuse("it has a setting \"" + key + "\" that a hosted control has not");
-        }
-        PropertyBag bag;
-        if (const forms::JsonValue* stored = d.settings.find("bag")) {
-            std::string error;
-            if (!PropertyBag::fromJson(forms::formatJson(*stored), bag, &error, d.baseDirectory))
-                return refuse("its bag: " + error);
-        }
-        HRESULT hr = S_OK;
-        std::string message;
-        auto hosted = HostedControl::create(form, d.name, d.progId, &bag, d.left, d.top, d.width,
-                                            d.height, options, &hr, &message);
-        if (!hosted)
-            return refuse(message);
-        if (const forms::JsonValue* v = d.settings.find("enabled"))
-            hosted->control().setEnabled(v->toBool(true));
-        if (const forms::JsonValue* v = d.settings.find("visible"))
-            hosted->setShown(v->toBool(true));
-        return hosted;
-    });
+    forms::setProgIdControlFactory(
+        [options](forms::Form& form,
+                  const forms::ControlDescription& d) -> std::unique_ptr<forms::Control> {
+            auto refuse = [&](const std::string& why) -> std::unique_ptr<forms::Control> {
+                std::cerr << "quelmora: the window's control '" << d.name << "' (" << d.progId
+                          << ") is left out: " << why << "\n";
+                return nullptr;
+            };
+            for (const auto& [key, value] : d.settings.object()) {
+                static const char* const known[] = {"name",   "progId",  "left",    "top", "width",
+                                                    "height", "visible", "enabled", "bag"};
+                bool ok = false;
+                for (const char* k : known)
+                    ok = ok || key == k;
+                if (!ok)
+                    return refuse("it has a setting \"" + key + "\" that a hosted control has not");
+            }
+            PropertyBag bag;
+            if (const forms::JsonValue* stored = d.settings.find("bag")) {
+                std::string error;
+                if (!PropertyBag::fromJsonValue(*stored, bag, &error, d.baseDirectory))
+                    return refuse("its bag: " + error);
+            }
+            HRESULT hr = S_OK;
+            std::string message;
+            auto hosted = HostedControl::create(form, d.name, d.progId, &bag, d.left, d.top,
+                                                d.width, d.height, options, &hr, &message);
+            if (!hosted)
+                return refuse(message);
+            if (const forms::JsonValue* v = d.settings.find("enabled"))
+                hosted->control().setEnabled(v->toBool(true));
+            if (const forms::JsonValue* v = d.settings.find("visible"))
+                hosted->setShown(v->toBool(true));
+            return hosted;
+        });
 }
 
-// --- the tooltip service, as it holds a control's tool
-// ---------------------------------------------
+// --- the tooltip service, as it holds a control's tool -------------------------------------------
 
 bool controlToolTip(const UserControl& control, std::string& text, forms::PixelRect& rect) {
-    const forms::PictureBox& surface = control.surface();
-    const forms::WindowHandle tool = surface.hWnd();
-    for (forms::WindowHandle window : surface.priv().toolTipWindows)
+    const forms::WindowHandle tool = control.surface().hWnd();
+    for (forms::WindowHandle window : forms::toolTipWindowsOf(tool))
         if (forms::toolInfo(window, tool, &rect, &text))
             return true;
     return false;

@@ -1,11 +1,8 @@
 #include "controls/host/propertyBag.h"
 
 #include "controls/host/bagPicture.h"
-#include "controls/host/noCase.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "runtime/core/text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,35 +55,21 @@ std::vector<std::string> PropertyBag::keys() const {
 
 namespace {
 
-std::string jsonText(const QJsonValue& value) {
-    // A lone value is written through an array, the one container that keeps it as it is.
-    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return std::string(text.constData() + 1, static_cast<std::size_t>(text.size() - 2));
-}
-
-QJsonValue toJsonValue(const Variant& v) {
+forms::JsonValue toJsonValue(const Variant& v) {
     switch (v.type()) {
     case VarType::Bool:
-        return QJsonValue(v.boolWord() != 0);
+        return forms::JsonValue(v.boolWord() != 0);
     case VarType::Int32:
-        return QJsonValue(v.int32Value());
+        return forms::JsonValue(v.int32Value());
     case VarType::Double:
-        // JSON has no infinities; they cannot come from a bag read back either.
-        return std::isfinite(v.doubleValue()) ? QJsonValue(v.doubleValue()) : QJsonValue();
+        return forms::JsonValue(v.doubleValue()); // JSON has no infinities: they go as null
     case VarType::Text:
-        return QJsonValue(QString::fromStdString(v.textValue()));
+        return forms::JsonValue(v.textValue());
     case VarType::Picture:
         return pictureToJson(v);
     default:
-        return QJsonValue(); // Empty and objects persist as nothing
+        return forms::JsonValue(); // Empty and objects persist as nothing
     }
-}
-
-std::string numberJson(const Variant& v) {
-    // Numbers in their shortest exact form, which Qt's writer does not promise.
-    if (v.type() == VarType::Int32)
-        return std::to_string(v.int32Value());
-    return numberText(v.doubleValue());
 }
 
 } // namespace
@@ -94,17 +77,14 @@ std::string numberJson(const Variant& v) {
 std::string PropertyBag::toJson() const {
     if (entries_.empty())
         return "{}";
+    // One key a line, each value on the line of its key.
     std::string out = "{";
     bool first = true;
     for (const auto& e : entries_) {
         out += first ? "\n    " : ",\n    ";
         first = false;
-        out += jsonText(QJsonValue(QString::fromStdString(e.key))) + ": ";
-        if (e.value.type() == VarType::Int32 ||
-            (e.value.type() == VarType::Double && std::isfinite(e.value.doubleValue())))
-            out += numberJson(e.value);
-        else
-            out += jsonText(toJsonValue(e.value));
+        out += forms::formatJson(forms::JsonValue(e.key), forms::JsonLayout::OneLine) + ": " +
+               forms::formatJson(toJsonValue(e.value), forms::JsonLayout::OneLine);
     }
     out += "\n}";
     return out;
@@ -112,6 +92,19 @@ std::string PropertyBag::toJson() const {
 
 bool PropertyBag::fromJson(std::string_view json, PropertyBag& bag, std::string* error,
                            std::string_view baseDir) {
+    std::string parseError;
+    std::optional<forms::JsonValue> value = forms::parseJson(json, &parseError);
+    if (!value) {
+        bag.clear();
+        if (error)
+            *error = "not JSON: " + parseError;
+        return false;
+    }
+    return fromJsonValue(*value, bag, error, baseDir);
+}
+
+bool PropertyBag::fromJsonValue(const forms::JsonValue& json, PropertyBag& bag, std::string* error,
+                                std::string_view baseDir) {
     bag.clear();
     auto fail = [&](std::string message) {
         bag.clear();
@@ -119,46 +112,29 @@ bool PropertyBag::fromJson(std::string_view json, PropertyBag& bag, std::string*
             *error = std::move(message);
         return false;
     };
-    QJsonParseError parseError;
-    QJsonDocument doc = QJsonDocument::fromJson(
-        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
-    if (doc.isNull())
-        return fail("not JSON: " + parseError.errorString().toStdString() + " at offset " +
-                    std::to_string(parseError.offset));
-    if (!doc.isObject())
+    if (!json.isObject())
         return fail("a property bag is a JSON object");
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::string key = it.key().toStdString();
+    for (const auto& [key, value] : json.object()) {
         if (bag.contains(key))
             return fail("the key \"" + key + "\" appears twice (keys are matched without case)");
-        const QJsonValue value = it.value();
         Variant v;
-        switch (value.type()) {
-        case QJsonValue::Bool:
+        if (value.isBool()) {
             v = Variant(value.toBool());
-            break;
-        case QJsonValue::Double: {
-            double d = value.toDouble();
+        } else if (value.isNumber()) {
+            const double d = value.toNumber();
             if (d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0)
                 v = Variant(static_cast<std::int32_t>(d));
             else
                 v = Variant(d);
-            break;
-        }
-        case QJsonValue::String:
-            v = Variant(value.toString().toStdString());
-            break;
-        case QJsonValue::Null:
+        } else if (value.isString()) {
+            v = Variant(value.toString());
+        } else if (value.isNull()) {
             v = Variant::noPicture();
-            break;
-        case QJsonValue::Object: {
+        } else if (value.isObject()) {
             std::string pictureError;
-            if (!pictureFromJson(value.toObject(), baseDir, v, pictureError))
+            if (!pictureFromJson(value, baseDir, v, pictureError))
                 return fail("\"" + key + "\": " + pictureError);
-            break;
-        }
-        default:
+        } else {
             return fail("\"" + key + "\": a value is a number, a boolean, a text or a picture");
         }
         bag.entries_.push_back({key, std::move(v)});

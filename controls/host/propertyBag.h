@@ -17,6 +17,7 @@
 // keeps its bytes); {} is a picture object without an image; null is no picture.
 
 #include "controls/host/variant.h"
+#include "runtime/forms/json.h"
 
 #include <cstddef>
 #include <string>
@@ -42,8 +43,9 @@ public:
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
 
-    // The JSON form: one object, keys in stored order. Numbers that are whole and in the 32-bit
-    // range read back as Int32, other numbers as Double.
+    // The JSON form: one object, one key a line, keys in stored order; a bag read from JSON keeps
+    // the order of the text. Numbers that are whole and in the 32-bit range read back as Int32,
+    // other numbers as Double.
     std::string toJson() const;
     // Reads a JSON object into `bag` (replacing its contents). Picture references ({"file": REF})
     // are looked up as the window runtime looks up the pictures of its descriptions: "art/..."
@@ -53,6 +55,9 @@ public:
     // fault in `error`.
     static bool fromJson(std::string_view json, PropertyBag& bag, std::string* error = nullptr,
                          std::string_view baseDir = {});
+    // The same from JSON already read (a window description's "bag").
+    static bool fromJsonValue(const forms::JsonValue& json, PropertyBag& bag,
+                              std::string* error = nullptr, std::string_view baseDir = {});
 
 private:
     struct Entry {

@@ -1,6 +1,6 @@
 #include "controls/host/typelib.h"
 
-#include "controls/host/noCase.h"
+#include "runtime/core/text.h"
 
 #include <cstdio>
 

@@ -109,8 +109,7 @@ const InterfaceDesc* defaultInterfaceOf(const UserControlState& s) {
 
 } // namespace
 
-// --- the object
-// ------------------------------------------------------------------------------------
+// --- the object ----------------------------------------------------------------------------------
 
 UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {
     if (forms::PictureBox* surface = std::exchange(pendingSurface, nullptr)) {
@@ -210,8 +209,7 @@ const ClassDesc* UserControl::classDesc() const {
     return &state_->library->typeLib().classes[state_->binding->classIndex];
 }
 
-// --- events
-// ----------------------------------------------------------------------------------------
+// --- events --------------------------------------------------------------------------------------
 
 HRESULT UserControl::RaiseEvent(std::string_view name, std::span<Variant> args) {
     const InterfaceDesc* events = UserControlAccess::eventInterface(*this);
@@ -240,8 +238,7 @@ HRESULT UserControl::RaiseEvent(DISPID id, std::span<Variant> args) {
     return S_OK;
 }
 
-// --- the site
-// --------------------------------------------------------------------------------------
+// --- the site ------------------------------------------------------------------------------------
 
 void UserControl::PropertyChanged(std::string_view bagKey) {
     if (ComPtr<IControlSite> site = state_->site)

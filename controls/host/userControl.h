@@ -58,8 +58,7 @@ public:
     UserControl(const UserControl&) = delete;
     UserControl& operator=(const UserControl&) = delete;
 
-    // --- handlers the host calls; each does nothing unless the control overrides it
-    // ---------------
+    // --- handlers the host calls; each does nothing unless the control overrides it --------------
     virtual void UserControl_InitProperties() {}
     virtual void UserControl_ReadProperties(PropertyBag& PropBag) { (void)PropBag; }
     virtual void UserControl_WriteProperties(PropertyBag& PropBag) { (void)PropBag; }
@@ -80,9 +79,8 @@ public:
     // After a press and a release of the left button on the surface, after UserControl_MouseUp.
     virtual void UserControl_Click() {}
 
-    // --- the surface
-    // ------------------------------------------------------------------------------ Client size in
-    // twips (the surface has no border: the same as its width and height).
+    // --- the surface -----------------------------------------------------------------------------
+    // Client size in twips (the surface has no border: the same as its width and height).
     float ScaleWidth() const;
     float ScaleHeight() const;
     float Width() const;
@@ -121,7 +119,7 @@ public:
     std::vector<forms::PictureBox*> parts() const;
     forms::PictureBox* findPart(std::string_view name) const;
 
-    // --- the site ---------------------------------------------------------------------------
+    // --- the site --------------------------------------------------------------------------------
     // Tells the host that a persisted property changed. The name is the property's bag key, except
     // where a control's own rules name the property instead (the flat button's ButtonsVisible).
     void PropertyChanged(std::string_view bagKey);
@@ -134,9 +132,8 @@ public:
     HRESULT getExtenderProperty(std::string_view name, Variant& value) const;
     HRESULT setExtenderProperty(std::string_view name, const Variant& value);
 
-    // --- events
-    // ----------------------------------------------------------------------------------- Raises an
-    // event of the class's event interface, by name or DISPID, to every advised sink,
+    // --- events ----------------------------------------------------------------------------------
+    // Raises an event of the class's event interface, by name or DISPID, to every advised sink,
     // synchronously: the host's handler runs inside this call. Fails when the event interface has
     // no such event or the arguments do not match it.
     HRESULT RaiseEvent(std::string_view name, std::span<Variant> args = {});
@@ -146,8 +143,7 @@ public:
     const ControlLibrary* library() const;
     const ClassDesc* classDesc() const;
 
-    // --- the object (host side)
-    // -------------------------------------------------------------------
+    // --- the object (host side) ------------------------------------------------------------------
     HRESULT QueryInterface(const Guid& iid, void** object) override;
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;

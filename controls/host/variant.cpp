@@ -1,6 +1,5 @@
 #include "controls/host/variant.h"
 
-#include "controls/host/noCase.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/text.h"
 

@@ -1,5 +1,9 @@
 #include "runtime/core/text.h"
 
+#include <QString>
+
+#include <cstring>
+
 namespace {
 bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -34,12 +38,41 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin + 1));
 }
 
-bool equalAsciiNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
+namespace {
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
             return false;
     return true;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+std::string foldCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = asciiLower(c);
+    if (isAscii(name))
+        return folded;
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QByteArray back = text.toUtf8();
+    if (static_cast<std::size_t>(back.size()) != name.size() ||
+        std::memcmp(back.constData(), name.data(), name.size()) != 0)
+        return folded; // not valid UTF-8: the decoder replaced something
+    return text.toCaseFolded().toStdString();
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) { // most names: no folding to build
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        return true;
+    }
+    return foldCase(a) == foldCase(b);
 }

@@ -15,9 +15,15 @@ std::string leftChars(std::string_view text, std::size_t count);
 // The text without blanks at both ends.
 std::string trimBlanks(std::string_view text);
 
-// Equal when only the case of ASCII letters differs; other bytes must match exactly. For the
-// fixed English names of a format or a command line, not for names people type.
-bool equalAsciiNoCase(std::string_view a, std::string_view b);
+// The one rule by which names match without regard to case: registry keys and values, property-bag
+// keys, a control's members and events, a description's keys, a command line's fixed words. Valid
+// UTF-8 folds by Unicode's case folding, the same whatever the locale, so "Имя" and "ИМЯ" are one
+// name; a text that is not valid UTF-8 folds its ASCII letters and keeps its other bytes, so two
+// different malformed names never become one. The hive stores names folded by it: changing it
+// would lose names stored before.
+std::string foldCase(std::string_view name);
+// Whether two names are one name under foldCase.
+bool equalNoCase(std::string_view a, std::string_view b);
 
 // The value of a hexadecimal digit, either case; -1 for any other character.
 constexpr int hexDigitValue(char c) {

@@ -2,66 +2,155 @@
 
 #include "runtime/core/text.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
 
 namespace forms {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+// Deeper nesting than any description or bag has is refused, so that nothing that walks a value
+// (comparing, writing or destroying it) recurses without bound on a hostile file.
+constexpr std::size_t maxDepth = 512;
+
+using Json = nlohmann::ordered_json;
+
+// Builds the value as the parser reads it: keys in the order of the text.
+class Builder final : public nlohmann::json_sax<Json> {
+public:
+    JsonValue root;
+    std::string error;
+
+    bool null() override { return put(JsonValue()); }
+    bool boolean(bool b) override { return put(JsonValue(b)); }
+    bool number_integer(number_integer_t n) override { return put(JsonValue(double(n))); }
+    bool number_unsigned(number_unsigned_t n) override { return put(JsonValue(double(n))); }
+    bool number_float(number_float_t d, const string_t&) override { return put(JsonValue(d)); }
+    bool string(string_t& s) override { return put(JsonValue(std::move(s))); }
+    bool binary(binary_t&) override { return false; } // JSON text has none
+    bool start_object(std::size_t) override { return open(JsonValue::Object{}); }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(JsonValue::Array{}); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        // "[json.exception.parse_error.101] parse error at line 1, column 9: ...": the part after
+        // the library's own tag.
+        std::string_view what = e.what();
+        if (std::size_t tag = what.find("] "); what.starts_with("[") && tag != what.npos)
+            what.remove_prefix(tag + 2);
+        error = std::string(what);
+        return false;
+    }
+
+private:
+    // The value read goes into the innermost open container, or is the root.
+    JsonValue* place(JsonValue value) {
+        if (open_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        JsonValue& container = *open_.back();
+        if (container.isArray()) {
+            container.array().push_back(std::move(value));
+            return &container.array().back();
+        }
+        for (auto& [k, v] : container.object())
+            if (k == key_) {
+                v = std::move(value);
+                return &v;
+            }
+        container.object().emplace_back(std::move(key_), std::move(value));
+        return &container.object().back().second;
+    }
+    bool put(JsonValue value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(JsonValue container) {
+        if (open_.size() >= maxDepth) {
+            error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+            return false;
+        }
+        // Pointers to the open containers stay valid: only the innermost one grows.
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    std::vector<JsonValue*> open_;
+    std::string key_;
+};
+
+void writeNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    if (d == 0) {
+        out += '0'; // -0 too
+        return;
+    }
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
-JsonValue fromQt(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Bool:
-        return JsonValue(v.toBool());
-    case QJsonValue::Double:
-        return JsonValue(v.toDouble());
-    case QJsonValue::String:
-        return JsonValue(v.toString().toUtf8().toStdString());
-    case QJsonValue::Array: {
-        JsonValue::Array a;
-        for (const QJsonValue& e : v.toArray())
-            a.push_back(fromQt(e));
-        return JsonValue(std::move(a));
-    }
-    case QJsonValue::Object: {
-        JsonValue::Object o;
-        QJsonObject obj = v.toObject();
-        for (auto it = obj.begin(); it != obj.end(); ++it)
-            o.emplace_back(it.key().toUtf8().toStdString(), fromQt(it.value()));
-        return JsonValue(std::move(o));
-    }
-    default:
-        return JsonValue();
-    }
+void writeString(std::string& out, const std::string& s) {
+    // The library's escaping; bytes that are not UTF-8 become U+FFFD rather than failing.
+    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-QJsonValue toQt(const JsonValue& v) {
-    if (v.isBool())
-        return QJsonValue(v.toBool());
-    if (v.isNumber())
-        return QJsonValue(v.toNumber());
-    if (v.isString())
-        return QJsonValue(q(v.toString()));
-    if (v.isArray()) {
-        QJsonArray a;
-        for (const JsonValue& e : v.array())
-            a.append(toQt(e));
-        return a;
+void write(std::string& out, const JsonValue& v, JsonLayout layout, int depth) {
+    const bool indented = layout == JsonLayout::Indented;
+    auto lineBreak = [&](int level) {
+        if (indented)
+            out += '\n' + std::string(static_cast<std::size_t>(level) * 4, ' ');
+    };
+    if (v.isBool()) {
+        out += v.toBool() ? "true" : "false";
+    } else if (v.isNumber()) {
+        writeNumber(out, v.toNumber());
+    } else if (v.isString()) {
+        writeString(out, v.toString());
+    } else if (v.isArray()) {
+        out += '[';
+        bool first = true;
+        for (const JsonValue& e : v.array()) {
+            out += first ? "" : ",";
+            first = false;
+            lineBreak(depth + 1);
+            write(out, e, layout, depth + 1);
+        }
+        if (!first)
+            lineBreak(depth);
+        out += ']';
+    } else if (v.isObject()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, e] : v.object()) {
+            out += first ? "" : ",";
+            first = false;
+            lineBreak(depth + 1);
+            writeString(out, k);
+            out += indented ? ": " : ":";
+            write(out, e, layout, depth + 1);
+        }
+        if (!first)
+            lineBreak(depth);
+        out += '}';
+    } else {
+        out += "null";
     }
-    if (v.isObject()) {
-        QJsonObject o;
-        for (const auto& [k, e] : v.object())
-            o.insert(q(k), toQt(e));
-        return o;
-    }
-    return QJsonValue();
 }
 
 } // namespace
@@ -107,7 +196,7 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 
 const JsonValue* JsonValue::findNoCase(std::string_view key) const {
     for (const auto& [k, v] : object())
-        if (equalAsciiNoCase(k, key))
+        if (equalNoCase(k, key))
             return &v;
     return nullptr;
 }
@@ -122,23 +211,21 @@ void JsonValue::set(std::string_view key, JsonValue value) {
 }
 
 std::optional<JsonValue> parseJson(std::string_view text, std::string* error) {
-    QJsonParseError err;
-    QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &err);
-    if (err.error != QJsonParseError::NoError) {
+    Builder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
         if (error)
-            *error = err.errorString().toStdString() + " at offset " + std::to_string(err.offset);
+            *error = builder.error;
         return std::nullopt;
     }
-    if (doc.isArray())
-        return fromQt(doc.array());
-    return fromQt(doc.object());
+    return std::move(builder.root);
 }
 
-std::string formatJson(const JsonValue& value) {
-    QJsonValue v = toQt(value);
-    QJsonDocument doc = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
-    return doc.toJson(QJsonDocument::Indented).toStdString();
+std::string formatJson(const JsonValue& value, JsonLayout layout) {
+    std::string out;
+    write(out, value, layout, 0);
+    if (layout == JsonLayout::Indented)
+        out += '\n';
+    return out;
 }
 
 } // namespace forms

@@ -9,8 +9,10 @@
 
 namespace forms {
 
-// A JSON value as window descriptions and property bags hold them, read and written with the
-// toolkit's JSON reader so that code outside the runtime needs no JSON library of its own.
+// A JSON value as window descriptions and property bags hold them. Objects keep their keys in the
+// order the text or the code gave them, so what is read and written back keeps its own order. The
+// runtime reads and writes it (with nlohmann-json underneath), so that code outside the runtime
+// needs no JSON library of its own.
 class JsonValue {
 public:
     using Array = std::vector<JsonValue>;
@@ -43,7 +45,8 @@ public:
     Array& array();               // makes the value an array when it is not one
     Object& object();             // makes the value an object when it is not one
 
-    // A member of an object: exact key, or without regard to ASCII case. nullptr when missing.
+    // A member of an object: exact key, or without regard to case (equalNoCase,
+    // runtime/core/text.h). nullptr when missing.
     const JsonValue* find(std::string_view key) const;
     const JsonValue* findNoCase(std::string_view key) const;
     // Sets a member (replacing one of the same exact key), making the value an object.
@@ -55,9 +58,17 @@ private:
     std::variant<std::monostate, bool, double, std::string, Array, Object> v_;
 };
 
-// Reads JSON text. Gives nothing on a syntax error, with a message in *error when asked.
+// Reads JSON text (UTF-8). Gives nothing on a syntax error or on nesting deeper than 512 levels,
+// with a message in *error when asked. A key given twice in one object keeps its first place and
+// its last value.
 std::optional<JsonValue> parseJson(std::string_view text, std::string* error = nullptr);
-// Writes JSON text, indented.
-std::string formatJson(const JsonValue& value);
+
+enum class JsonLayout {
+    Indented, // four blanks a level, one member or element a line, a line break at the end
+    OneLine,  // no blanks and no line breaks
+};
+// Writes JSON text. Numbers take their shortest form that reads back as the same number ("22.5",
+// "1e+12", "2147483647"); a number that is not finite is written as null.
+std::string formatJson(const JsonValue& value, JsonLayout layout = JsonLayout::Indented);
 
 } // namespace forms

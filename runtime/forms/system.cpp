@@ -169,6 +169,11 @@ WindowHandle createToolTipWindow(WindowHandle owner) {
     return id;
 }
 
+std::vector<WindowHandle> toolTipWindowsOf(WindowHandle owner) {
+    Control* c = controlFromHandle(owner);
+    return c ? c->priv().toolTipWindows : std::vector<WindowHandle>();
+}
+
 void addTool(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect,
              std::string text) {
     auto& w = tips().windows;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms {
 
@@ -63,6 +64,9 @@ struct PixelRect {
 // (also when the window is not active). An empty text shows nothing. Calls with handles that name
 // nothing do nothing.
 WindowHandle createToolTipWindow(WindowHandle owner); // 0 when the owner does not exist
+// The tooltip windows an owner holds, in the order they were made; none when it holds none or the
+// handle names nothing.
+std::vector<WindowHandle> toolTipWindowsOf(WindowHandle owner);
 void addTool(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect,
              std::string text);
 void setToolRect(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect);

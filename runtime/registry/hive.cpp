@@ -16,9 +16,9 @@ namespace {
 constexpr std::int64_t applicationId = 0x514C4D52;
 constexpr std::int64_t schemaVersion = 1;
 
-// Keys form a tree by parent id; `fold` is the name folded for matching without regard to case.
-// AUTOINCREMENT keeps ids of deleted keys from coming back, so a stale handle never reaches a
-// key that was created later. Values keep their first creation order through their id.
+// Keys form a tree by parent id; `fold` is the name as foldCase folds it, for matching without
+// regard to case. AUTOINCREMENT keeps ids of deleted keys from coming back, so a stale handle never
+// reaches a key that was created later. Values keep their first creation order through their id.
 const char* const schemaSql = R"sql(
 CREATE TABLE keys(
     id INTEGER PRIMARY KEY AUTOINCREMENT,

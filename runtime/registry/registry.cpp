@@ -1,314 +1,21 @@
+// The registry calls. The state they share and the lookups of keys are in keys.h, the snapshots
+// and transactions in transactions.h.
+
 #include "runtime/registry/registry.h"
 
-#include "runtime/registry/hive.h"
+#include "runtime/core/text.h"
+#include "runtime/registry/keys.h"
+#include "runtime/registry/transactions.h"
 
-#include <QString>
-
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <mutex>
+#include <initializer_list>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+using namespace reg;
+
 namespace {
-
-struct OpenKey {
-    std::int64_t id;
-    REGSAM access;
-};
-
-struct Registry {
-    std::mutex mutex;
-    hive::Connection hive;
-    std::unordered_map<HKEY, OpenKey> handles;
-    // The read transaction that the open keys share, and when it began.
-    bool snapshot = false;
-    std::chrono::steady_clock::time_point snapshotStart;
-    // Handles count up and are never reused, so a closed handle stays invalid; they stay well
-    // below the roots' values.
-    HKEY nextHandle = 0x1000;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
-using Lock = std::lock_guard<std::mutex>;
-
-// Names match without regard to case. Valid UTF-8 is folded by Unicode's rules, so "Имя" and
-// "ИМЯ" are one name; a name that is not valid UTF-8 folds its ASCII letters and keeps the other
-// bytes, so two different malformed names never become one.
-std::string foldName(std::string_view name) {
-    std::string folded(name);
-    bool ascii = true;
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            ascii = false;
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (ascii)
-        return folded;
-    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    QByteArray back = text.toUtf8();
-    if (static_cast<std::size_t>(back.size()) != name.size() ||
-        std::memcmp(back.constData(), name.data(), name.size()) != 0)
-        return folded;
-    return text.toCaseFolded().toStdString();
-}
-
-REGSAM effectiveAccess(REGSAM access) {
-    if (access & (MAXIMUM_ALLOWED | GENERIC_ALL))
-        access |= KEY_ALL_ACCESS;
-    if (access & GENERIC_READ)
-        access |= KEY_READ;
-    if (access & GENERIC_WRITE)
-        access |= KEY_WRITE;
-    return access;
-}
-
-bool isRoot(HKEY key) {
-    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
-}
-
-bool resolve(Registry& r, HKEY key, OpenKey& out) {
-    switch (key) {
-    case HKEY_CLASSES_ROOT:
-        out = {hive::classesRootId, KEY_ALL_ACCESS};
-        return true;
-    case HKEY_CURRENT_USER:
-        out = {hive::currentUserId, KEY_ALL_ACCESS};
-        return true;
-    case HKEY_LOCAL_MACHINE:
-        out = {hive::localMachineId, KEY_ALL_ACCESS};
-        return true;
-    default:
-        break;
-    }
-    auto found = r.handles.find(key);
-    if (found == r.handles.end())
-        return false;
-    out = found->second;
-    return true;
-}
-
-HKEY newHandle(Registry& r, std::int64_t id, REGSAM access) {
-    HKEY handle = r.nextHandle;
-    r.nextHandle += 4;
-    r.handles.emplace(handle, OpenKey{id, effectiveAccess(access)});
-    return handle;
-}
-
-// A key path below a key: parts separated by "\". Any number of trailing "\" is allowed; an empty
-// part (a leading "\" or "\\" inside, or a path of "\" alone) is a bad path, as is a part longer
-// than a key name may be.
-LONG splitPath(const char* subKey, std::vector<std::string_view>& parts) {
-    parts.clear();
-    if (!subKey || !*subKey)
-        return ERROR_SUCCESS;
-    std::string_view path(subKey);
-    std::size_t last = path.find_last_not_of('\\');
-    if (last == std::string_view::npos)
-        return ERROR_BAD_PATHNAME;
-    path.remove_suffix(path.size() - last - 1);
-    std::size_t begin = 0;
-    while (true) {
-        std::size_t end = path.find('\\', begin);
-        std::string_view part = path.substr(
-            begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
-        if (part.empty())
-            return ERROR_BAD_PATHNAME;
-        if (part.size() > maxKeyNameLength)
-            return ERROR_INVALID_PARAMETER;
-        parts.push_back(part);
-        if (end == std::string_view::npos)
-            return ERROR_SUCCESS;
-        begin = end + 1;
-    }
-}
-
-LONG statementFailed(int rc, bool writing) {
-    LONG result = hive::resultOf(rc, writing);
-    return result == ERROR_SUCCESS ? (writing ? ERROR_CANTWRITE : ERROR_CANTREAD) : result;
-}
-
-// The id of the child `name` of `parent`: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or a hive error.
-LONG findChild(Registry& r, std::int64_t parent, std::string_view name, std::int64_t& id) {
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s =
-        r.hive.prepare("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, parent);
-    q.bind(2, foldName(name));
-    int rc = q.step();
-    if (rc == SQLITE_ROW) {
-        id = q.integer(0);
-        return ERROR_SUCCESS;
-    }
-    return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : statementFailed(rc, false);
-}
-
-// ERROR_SUCCESS when the key still exists, ERROR_KEY_DELETED when it has gone.
-LONG keyExists(Registry& r, std::int64_t id) {
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare("SELECT 1 FROM keys WHERE id = ?1", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, id);
-    int rc = q.step();
-    if (rc == SQLITE_ROW)
-        return ERROR_SUCCESS;
-    return rc == SQLITE_DONE ? ERROR_KEY_DELETED : statementFailed(rc, false);
-}
-
-// The answer `empty` of a call that found nothing below the key `id` that `key` names, unless the
-// key itself has gone. A deleted key keeps no values or subkeys, so only an empty answer needs the
-// look: a handle to a deleted key must not pass for a handle to an empty one.
-LONG unlessDeleted(Registry& r, HKEY key, std::int64_t id, LONG empty) {
-    if (isRoot(key))
-        return empty;
-    LONG exists = keyExists(r, id);
-    return exists == ERROR_SUCCESS ? empty : exists;
-}
-
-// Walks the parts down from `from`. With `create`, missing keys are made with the given class and
-// `created` tells whether any was; without it, a missing part is ERROR_FILE_NOT_FOUND.
-LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts, bool create,
-          std::string_view keyClass, std::int64_t& id, bool& created) {
-    id = from;
-    created = false;
-    for (std::string_view part : parts) {
-        std::int64_t child = 0;
-        LONG found = findChild(r, id, part, child);
-        if (found == ERROR_FILE_NOT_FOUND && create) {
-            LONG result = ERROR_SUCCESS;
-            sqlite3_stmt* s = r.hive.prepare(
-                "INSERT INTO keys(parent, name, fold, class) VALUES (?1, ?2, ?3, ?4)", &result);
-            if (!s)
-                return result;
-            hive::Statement insert(s);
-            insert.bind(1, id);
-            insert.bind(2, part);
-            insert.bind(3, foldName(part));
-            insert.bind(4, keyClass);
-            int rc = insert.step();
-            if (rc != SQLITE_DONE)
-                return statementFailed(rc, true);
-            child = r.hive.lastInsertId();
-            created = true;
-        } else if (found != ERROR_SUCCESS) {
-            return found;
-        }
-        id = child;
-    }
-    return ERROR_SUCCESS;
-}
-
-// The key a path stands below, named by its handle, and the parts of the path.
-LONG startFrom(Registry& r, HKEY key, const char* subKey, OpenKey& from,
-               std::vector<std::string_view>& parts) {
-    if (!resolve(r, key, from))
-        return ERROR_INVALID_HANDLE;
-    return splitPath(subKey, parts);
-}
-
-// The key the parts name below `from`, without making any; ERROR_FILE_NOT_FOUND if one is missing.
-LONG findKey(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts,
-             std::int64_t& id) {
-    bool created = false;
-    return walk(r, from, parts, false, {}, id, created);
-}
-
-// Opens the hive for a read. A hive that does not exist yet holds only the empty roots.
-LONG openForReading(Registry& r) {
-    return r.hive.open(false);
-}
-
-// Reads made while keys are open share one read transaction. The open, the queries and the close
-// of one operation then see one state of the hive (a value cannot change between the size query
-// and the data query), and the file's locks are taken once per operation rather than once per
-// statement. A snapshot older than this is renewed at the next call, so a key left open never
-// keeps its caller on old data for long.
-constexpr auto snapshotLifetime = std::chrono::milliseconds(50);
-
-void endSnapshot(Registry& r) {
-    if (!r.snapshot)
-        return;
-    if (r.hive.inTransaction())
-        r.hive.exec("COMMIT");
-    r.snapshot = false;
-}
-
-// Before a read: joins the open snapshot or, when keys are open (or one is being opened), starts
-// one. Inside a RegTransaction the transaction itself is the snapshot.
-void readSnapshot(Registry& r, bool opening) {
-    hive::Connection& c = r.hive;
-    if (c.depth > 0 || !c.isOpen())
-        return;
-    auto now = std::chrono::steady_clock::now();
-    if (r.snapshot && (!c.inTransaction() || now - r.snapshotStart > snapshotLifetime))
-        endSnapshot(r);
-    if (!r.snapshot && (opening || !r.handles.empty()) && c.exec("BEGIN") == SQLITE_OK) {
-        r.snapshot = true;
-        r.snapshotStart = now;
-    }
-}
-
-// After a call that may have opened a key: with no key open, the snapshot has no reader left.
-void endSnapshotWithoutKeys(Registry& r) {
-    if (r.handles.empty())
-        endSnapshot(r);
-}
-
-// The result of a call that writes. A failure inside an open transaction dooms it, so nothing of
-// the record lands, whether or not the caller looks at the result. A deletion of what is not there
-// (the value or key, or the key it was looked for under) changed nothing and so does not.
-LONG written(Registry& r, LONG result, bool deletion = false) {
-    hive::Connection& c = r.hive;
-    bool harmless = deletion && (result == ERROR_FILE_NOT_FOUND || result == ERROR_KEY_DELETED);
-    if (result != ERROR_SUCCESS && !harmless && c.depth > 0 && c.transactionError == ERROR_SUCCESS)
-        c.transactionError = result;
-    return result;
-}
-
-// Runs a change to the hive: on its own in one transaction, or as part of the open RegTransaction.
-template <class Body> LONG change(Registry& r, Body&& body) {
-    hive::Connection& c = r.hive;
-    if (c.depth > 0 && c.transactionError != ERROR_SUCCESS)
-        return c.transactionError;
-    LONG result = c.open(true);
-    if (result == ERROR_SUCCESS) {
-        if (c.depth == 0) {
-            endSnapshot(r); // a write needs the newest state and the write lock
-            int rc = c.exec("BEGIN IMMEDIATE");
-            if (rc != SQLITE_OK) {
-                result = statementFailed(rc, true);
-            } else {
-                result = body();
-                if (result == ERROR_SUCCESS) {
-                    rc = c.exec("COMMIT");
-                    if (rc != SQLITE_OK)
-                        result = statementFailed(rc, true);
-                }
-                if (c.inTransaction())
-                    c.exec("ROLLBACK");
-            }
-        } else if (!c.inTransaction()) {
-            // The engine gave the transaction up after an earlier failure; landing this write on
-            // its own would break the record.
-            result = ERROR_CANTWRITE;
-        } else {
-            result = body();
-        }
-    }
-    return result;
-}
 
 bool isText(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
@@ -433,10 +140,8 @@ LONG queryValue(Registry& r, HKEY key, const char* name, DWORD* reserved, DWORD*
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_QUERY_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     readSnapshot(r, false);
@@ -447,7 +152,7 @@ LONG queryValue(Registry& r, HKEY key, const char* name, DWORD* reserved, DWORD*
         return result;
     hive::Statement q(s);
     q.bind(1, k.id);
-    q.bind(2, foldName(name ? name : ""));
+    q.bind(2, foldCase(name ? name : ""));
     int rc = q.step();
     if (rc == SQLITE_DONE)
         return unlessDeleted(r, key, k.id, ERROR_FILE_NOT_FOUND);
@@ -482,10 +187,8 @@ LONG setValue(Registry& r, HKEY key, const char* name, DWORD reserved, DWORD typ
     if (valueName.size() > maxValueNameLength)
         return ERROR_INVALID_PARAMETER;
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_SET_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     // Text whose byte count leaves out its NUL is stored with one, so that every reader finds it
     // terminated. No byte past the count is read: the caller's buffer may end there. Zero bytes
     // are no text and stay none.
@@ -513,7 +216,7 @@ LONG setValue(Registry& r, HKEY key, const char* name, DWORD reserved, DWORD typ
         hive::Statement q(s);
         q.bind(1, k.id);
         q.bind(2, valueName);
-        q.bind(3, foldName(valueName));
+        q.bind(3, foldCase(valueName));
         q.bind(4, static_cast<std::int64_t>(type));
         q.bindBlob(5, data, size);
         int rc = q.step();
@@ -538,10 +241,8 @@ namespace {
 
 LONG deleteValue(Registry& r, HKEY key, const char* name) {
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, KEY_SET_VALUE, k); resolved != ERROR_SUCCESS)
+        return resolved;
     if (LONG opened = openForReading(r); opened != ERROR_SUCCESS)
         return opened;
     return change(r, [&] {
@@ -551,7 +252,7 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
             return result;
         hive::Statement q(s);
         q.bind(1, k.id);
-        q.bind(2, foldName(name ? name : ""));
+        q.bind(2, foldCase(name ? name : ""));
         int rc = q.step();
         if (rc != SQLITE_DONE)
             return statementFailed(rc, true);
@@ -565,7 +266,26 @@ LONG deleteValue(Registry& r, HKEY key, const char* name) {
 
 namespace {
 
-// Deletes every key strictly below `id` and their values; with `self`, also `id`'s own values.
+// Runs statements that write, in order, each with `id` for ?1 and, where one has it, `second` for
+// ?2; the first failure ends the run.
+LONG runWrites(Registry& r, std::initializer_list<const char*> statements, std::int64_t id,
+               std::int64_t second = 0) {
+    for (const char* sql : statements) {
+        LONG result = ERROR_SUCCESS;
+        sqlite3_stmt* s = r.hive.prepare(sql, &result);
+        if (!s)
+            return result;
+        hive::Statement q(s);
+        q.bind(1, id);
+        if (sqlite3_bind_parameter_count(s) >= 2)
+            q.bind(2, second);
+        if (int rc = q.step(); rc != SQLITE_DONE)
+            return statementFailed(rc, true);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Deletes every key strictly below `id` and their values; with `ownValues`, also `id`'s own values.
 LONG deleteBelow(Registry& r, std::int64_t id, bool ownValues) {
     static const char* const deleteValues =
         "WITH RECURSIVE below(id) AS (SELECT id FROM keys WHERE parent = ?1 "
@@ -575,49 +295,15 @@ LONG deleteBelow(Registry& r, std::int64_t id, bool ownValues) {
         "WITH RECURSIVE below(id) AS (SELECT id FROM keys WHERE parent = ?1 "
         "UNION ALL SELECT keys.id FROM keys JOIN below ON keys.parent = below.id) "
         "DELETE FROM keys WHERE id IN below";
-    for (const char* sql : {deleteValues, deleteKeys}) {
-        LONG result = ERROR_SUCCESS;
-        sqlite3_stmt* s = r.hive.prepare(sql, &result);
-        if (!s)
-            return result;
-        hive::Statement q(s);
-        q.bind(1, id);
-        if (sql == deleteValues)
-            q.bind(2, std::int64_t{ownValues ? 1 : 0});
-        int rc = q.step();
-        if (rc != SQLITE_DONE)
-            return statementFailed(rc, true);
-    }
-    return ERROR_SUCCESS;
+    return runWrites(r, {deleteValues, deleteKeys}, id, ownValues ? 1 : 0);
 }
 
 LONG deleteKeyRow(Registry& r, std::int64_t id) {
-    for (const char* sql : {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
-        LONG result = ERROR_SUCCESS;
-        sqlite3_stmt* s = r.hive.prepare(sql, &result);
-        if (!s)
-            return result;
-        hive::Statement q(s);
-        q.bind(1, id);
-        int rc = q.step();
-        if (rc != SQLITE_DONE)
-            return statementFailed(rc, true);
-    }
-    return ERROR_SUCCESS;
+    return runWrites(r, {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}, id);
 }
 
 LONG hasSubKeys(Registry& r, std::int64_t id, bool& any) {
-    LONG result = ERROR_SUCCESS;
-    sqlite3_stmt* s = r.hive.prepare("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1", &result);
-    if (!s)
-        return result;
-    hive::Statement q(s);
-    q.bind(1, id);
-    int rc = q.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return statementFailed(rc, false);
-    any = rc == SQLITE_ROW;
-    return ERROR_SUCCESS;
+    return anyRow(r, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1", id, any);
 }
 
 } // namespace
@@ -697,10 +383,8 @@ LONG enumerationRow(HKEY key, REGSAM needed, DWORD index, const char* sql, Read&
     Registry& r = registry();
     Lock lock(r.mutex);
     OpenKey k{};
-    if (!resolve(r, key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.access & needed))
-        return ERROR_ACCESS_DENIED;
+    if (LONG resolved = resolveAllowing(r, key, needed, k); resolved != ERROR_SUCCESS)
+        return resolved;
     LONG opened = openForReading(r);
     if (opened == ERROR_FILE_NOT_FOUND)
         return ERROR_NO_MORE_ITEMS;
@@ -826,78 +510,4 @@ void regSetBusyTimeout(int milliseconds) {
     Registry& r = registry();
     Lock lock(r.mutex);
     r.hive.setBusyTimeout(milliseconds);
-}
-
-RegTransaction::RegTransaction() {
-    Registry& r = registry();
-    Lock lock(r.mutex);
-    hive::Connection& c = r.hive;
-    depth_ = ++c.depth;
-    generation_ = c.generation;
-    if (depth_ == 1) {
-        c.transactionError = c.open(true);
-        if (c.transactionError == ERROR_SUCCESS) {
-            endSnapshot(r);
-            // Immediate: the record's reads and writes see no other writer in between.
-            int rc = c.exec("BEGIN IMMEDIATE");
-            if (rc != SQLITE_OK)
-                c.transactionError = statementFailed(rc, true);
-        }
-    } else if (c.transactionError == ERROR_SUCCESS) {
-        int rc = c.exec("SAVEPOINT inner");
-        if (rc != SQLITE_OK)
-            c.transactionError = statementFailed(rc, true);
-    }
-}
-
-LONG RegTransaction::commit() {
-    Registry& r = registry();
-    Lock lock(r.mutex);
-    hive::Connection& c = r.hive;
-    if (done_)
-        return ERROR_INVALID_PARAMETER;
-    done_ = true;
-    if (generation_ != c.generation)
-        return ERROR_INVALID_HANDLE;
-    if (c.transactionError == ERROR_SUCCESS && !c.inTransaction())
-        c.transactionError = ERROR_CANTWRITE;
-    LONG result = c.transactionError;
-    if (depth_ == 1) {
-        if (result == ERROR_SUCCESS) {
-            int rc = c.exec("COMMIT");
-            if (rc != SQLITE_OK)
-                result = statementFailed(rc, true);
-        }
-        if (c.inTransaction())
-            c.exec("ROLLBACK");
-        c.transactionError = ERROR_SUCCESS;
-    } else if (result == ERROR_SUCCESS) {
-        int rc = c.exec("RELEASE inner");
-        if (rc != SQLITE_OK)
-            c.transactionError = result = statementFailed(rc, true);
-    }
-    c.depth = depth_ - 1;
-    return result;
-}
-
-RegTransaction::~RegTransaction() {
-    if (done_)
-        return;
-    Registry& r = registry();
-    Lock lock(r.mutex);
-    hive::Connection& c = r.hive;
-    if (generation_ != c.generation)
-        return;
-    if (depth_ == 1) {
-        if (c.inTransaction())
-            c.exec("ROLLBACK");
-        c.transactionError = ERROR_SUCCESS;
-    } else if (c.transactionError == ERROR_SUCCESS && c.inTransaction()) {
-        int rc = c.exec("ROLLBACK TO inner");
-        if (rc == SQLITE_OK)
-            rc = c.exec("RELEASE inner");
-        if (rc != SQLITE_OK)
-            c.transactionError = statementFailed(rc, true);
-    }
-    c.depth = depth_ - 1;
 }

@@ -8,9 +8,10 @@
 // folders on the first write. All three roots live in that file, so HKEY_LOCAL_MACHINE\Software is
 // kept per user, as the platform does for legacy programs: the game never needs root.
 //
-// Key and value names match without regard to case and keep the case they were created with. Names
-// and texts are UTF-8, the "ANSI code page" of this system; the calls store bytes as given, except
-// that text given without its terminating NUL is stored with one.
+// Key and value names match without regard to case (foldCase, runtime/core/text.h) and keep the
+// case they were created with. Names and texts are UTF-8, the "ANSI code page" of this system; the
+// calls store bytes as given, except that text given without its terminating NUL is stored with
+// one.
 //
 // A key path is parts separated by "\" and may end in any number of "\". A handle to a key that has
 // been deleted (through another handle or by another process) answers every call but RegCloseKey

@@ -1,5 +1,6 @@
 // Property bags come from window descriptions and from files a person may edit: any text must
-// read as a bag or be refused, never crash, and what reads back must write and read back the same.
+// read as a bag or be refused, never crash, and what reads back must write and read back the same,
+// in the same order.
 #include "controls/host/propertyBag.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PropertyBag again;
     if (!PropertyBag::fromJson(bag.toJson(), again, &error, "/nonexistent"))
         std::abort(); // what was read must write back readably
-    if (again.size() != bag.size())
-        std::abort();
+    if (again.size() != bag.size() || again.keys() != bag.keys())
+        std::abort(); // and in the same order
     for (const auto& key : bag.keys()) {
         const Variant* a = bag.find(key);
         const Variant* b = again.find(key);

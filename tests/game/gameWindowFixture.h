@@ -5,9 +5,9 @@
 // filled and the game state as at program start. When the test ends every window goes, and the
 // end of the process is intercepted throughout.
 
-#include "tests/support/closeWindows.h"
 #include "tests/support/failingDiskHive.h"
-#include "tests/support/gameValues.h"
+#include "tests/support/gameRecords.h"
+#include "tests/support/noWindowLeft.h"
 
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
@@ -28,19 +28,6 @@
 #include <utility>
 #include <vector>
 
-// A value as it is stored: nullopt when it does not exist.
-inline std::optional<std::string> stored(const std::string& name) {
-    HKEY key = 0;
-    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD size = 0;
-    LONG r = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS)
-        return std::nullopt;
-    return readRegString(gameRoot, gameKeyPath, name);
-}
-
 class GameWindowTest : public FailingDiskHive {
 protected:
     void SetUp() override {
@@ -57,11 +44,10 @@ protected:
         ASSERT_TRUE(registerServer);
         ASSERT_EQ(registerServer(), S_OK);
         installControlHost();
-        freshGameState();
-        tileColors = paletteColors;
+        resetGameState();
     }
     void TearDown() override {
-        closeEveryWindow();
+        leaveNoWindowBehind();
         if (library_)
             dlclose(std::exchange(library_, nullptr));
         freeUnusedLibraries();

@@ -123,8 +123,7 @@ using GameOpening = GameWindowTest;
 
 TEST_F(GameOpening, TheFirstRunWritesTheDefaultsInTheirOrder) {
     FrmGame& game = openGame();
-    EXPECT_EQ(gameValueNamesInWriteOrder(),
-              (std::vector<std::string>{"GameLev", "GameCol", "HiRes0"}));
+    EXPECT_EQ(valuesInWriteOrder(), (std::vector<std::string>{"GameLev", "GameCol", "HiRes0"}));
     EXPECT_EQ(stored("GameLev"), "1");
     EXPECT_EQ(stored("GameCol"), "3");
     EXPECT_EQ(stored("HiRes0"), "0");

@@ -4,6 +4,7 @@
 #include "storage/modReg.h"
 #include "tests/support/failingDiskHive.h"
 #include "tests/support/faultyDisk.h"
+#include "tests/support/gameRecords.h"
 #include "tests/support/tempHive.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 #include <regex>
 
 namespace {
-
-// A value as it is stored: nullopt when it does not exist, so "written as empty text" and
-// "never written" differ.
-std::optional<std::string> stored(const std::string& name) {
-    HKEY key = 0;
-    if (RegOpenKeyExA(gameRoot, gameKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD size = 0;
-    LONG r = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, nullptr, &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS)
-        return std::nullopt;
-    return readRegString(gameRoot, gameKeyPath, name);
-}
 
 struct Row {
     std::optional<std::string> name, date, score;

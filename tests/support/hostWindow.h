@@ -5,6 +5,7 @@
 // When the test ends the windows go, then the test's handle on the library and the libraries the
 // host no longer needs.
 
+#include "tests/support/noWindowLeft.h"
 #include "tests/support/tempHive.h"
 
 #include "controls/host/classObjects.h"
@@ -39,10 +40,7 @@ protected:
         window->show();
     }
     void TearDown() override {
-        forms::ReleaseCapture();
-        forms::unloadAllForms();
-        forms::doEvents();
-        forms::interceptEnd({});
+        leaveNoWindowBehind();
         if (library_)
             dlclose(std::exchange(library_, nullptr));
         freeUnusedLibraries();

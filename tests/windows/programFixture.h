@@ -5,8 +5,8 @@
 // user, the control host installed, the palette filled, and the end at once intercepted (counted
 // in `ends`). Every test starts from the game state of a fresh run and leaves no window behind.
 
-#include "tests/support/closeWindows.h"
-#include "tests/support/gameValues.h"
+#include "tests/support/gameRecords.h"
+#include "tests/support/noWindowLeft.h"
 #include "tests/support/tempHive.h"
 
 #include "controls/host/classObjects.h"
@@ -29,13 +29,13 @@ protected:
         TempHive::SetUp();
         ::setenv("XDG_RUNTIME_DIR", runtimeFolder().path().c_str(), 1);
         forms::interceptEnd([this] { ++ends; });
-        freshGameState();
+        freshRun();
         registerMissingControls(QUELMORA_PROGRAM);
         installControlHost();
         tileColors = paletteColors;
     }
     void TearDown() override {
-        closeEveryWindow();
+        leaveNoWindowBehind();
         freeUnusedLibraries();
         TempHive::TearDown();
     }
@@ -48,12 +48,18 @@ protected:
         return folder;
     }
 
+    // The game state as a new run of the program has it.
+    static void freshRun() { resetGameState({}); }
+
     static std::string stored(const std::string& name) {
         return readRegString(gameRoot, gameKeyPath, name);
     }
     static void store(const std::string& name, const std::string& text) {
         writeRegString(gameRoot, gameKeyPath, name, text);
     }
+    // The names of the game's values in the order they were first written.
+    static std::vector<std::string> storedNames() { return valuesInWriteOrder(); }
+
     // Clicks a window's flat button, as the player does.
     static void clickButton(const forms::Form& window, const char* name) {
         HostedControl* button = hostedControl(window, name);

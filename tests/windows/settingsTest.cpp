@@ -40,8 +40,7 @@ void expectCaption(const forms::PictureBox& box, const std::string& text) {
 
 TEST_F(ProgramTest, AFirstRunShowsTheDefaultsAndWritesThemInOrder) {
     frmSet->show();
-    EXPECT_EQ(gameValueNamesInWriteOrder(),
-              (std::vector<std::string>{"GameLev", "GameNam", "GameCol"}));
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"GameLev", "GameNam", "GameCol"}));
     EXPECT_EQ(stored("GameLev"), "1");
     EXPECT_EQ(stored("GameNam"), "NoName");
     EXPECT_EQ(stored("GameCol"), "3");

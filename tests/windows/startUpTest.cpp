@@ -62,7 +62,7 @@ protected:
 } // namespace
 
 TEST_F(ProgramTest, StartUpPaintsTheLoaderOpensTheSettingsWindowThenClosesTheLoader) {
-    freshGameState(); // the palette is start-up's to fill
+    freshRun(); // the palette is start-up's to fill
     forms::doEvents();
     WindowJournal journal;
     startUp(QUELMORA_PROGRAM);

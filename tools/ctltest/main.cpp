@@ -26,8 +26,10 @@ void usage() {
            "  size W H | show | hide\n"
            "  get NAME | put NAME VALUE | putref NAME none|empty|FILE | call NAME ARGS...\n"
            "  mouse PART down|move|up|click BUTTONS X Y     (PART - is the surface)\n"
-           "  geometry | face | capture | tooltip | save FILE | typelib\n"
-           "values: 12, 22.5, True, False, \"text\"; twips for places and sizes\n";
+           "  geometry | face | capture | tooltip | save FILE|- | typelib\n"
+           "values: 12, 22.5, True, False, \"text\"; twips for places and sizes; save - prints "
+           "the\n"
+           "bag on standard output\n";
 }
 
 std::string quoted(const std::string& text) {
@@ -226,6 +228,8 @@ public:
         } else if (command == "save" && w.size() == 2) {
             PropertyBag bag;
             hosted_.save(bag);
+            if (w[1] == "-") // among the other lines, where a script expects it
+                return say(bag.toJson());
             std::ofstream file(w[1], std::ios::binary | std::ios::trunc);
             file << bag.toJson() << "\n";
             file.close();

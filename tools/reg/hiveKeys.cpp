@@ -27,7 +27,7 @@ std::optional<KeyName> parseKeyName(std::string_view text) {
     while (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     for (const Root& r : roots)
-        if (equalAsciiNoCase(rootText, r.shortName) || equalAsciiNoCase(rootText, r.longName))
+        if (equalNoCase(rootText, r.shortName) || equalNoCase(rootText, r.longName))
             return KeyName{r.key, std::string(path)};
     return std::nullopt;
 }
@@ -64,32 +64,46 @@ LONG openKey(const KeyName& key, REGSAM access, OpenKey& result) {
     return r;
 }
 
+namespace {
+
+// Reads an enumeration to its end: `read` is called with the indexes 0, 1, ... and answers as the
+// enumeration call did. After ERROR_MORE_DATA it has grown its buffers, and the same index is read
+// again; ERROR_NO_MORE_ITEMS ends the enumeration, any other error stops it.
+template <class Read> LONG enumerate(Read&& read) {
+    for (DWORD i = 0;;) {
+        LONG r = read(i);
+        if (r == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (r == ERROR_SUCCESS)
+            ++i;
+        else if (r != ERROR_MORE_DATA)
+            return r;
+    }
+}
+
+} // namespace
+
 LONG subKeysOf(HKEY key, std::vector<std::string>& names) {
     names.clear();
     std::string buffer(256, '\0');
-    for (DWORD i = 0;; ++i) {
+    return enumerate([&](DWORD i) {
         DWORD size = static_cast<DWORD>(buffer.size());
         LONG r = RegEnumKeyExA(key, i, buffer.data(), &size, nullptr, nullptr, nullptr);
-        if (r == ERROR_MORE_DATA) {
-            // A short name buffer is not told the name's size, and a hive edited by hand may hold
-            // names longer than the calls make.
+        // A short name buffer is not told the name's size, and a hive edited by hand may hold
+        // names longer than the calls make.
+        if (r == ERROR_MORE_DATA)
             buffer.resize(buffer.size() * 2);
-            --i;
-            continue;
-        }
-        if (r == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (r != ERROR_SUCCESS)
-            return r;
-        names.emplace_back(buffer.data(), size);
-    }
+        else if (r == ERROR_SUCCESS)
+            names.emplace_back(buffer.data(), size);
+        return r;
+    });
 }
 
 LONG valuesOf(HKEY key, std::vector<Value>& values) {
     values.clear();
     std::string name(256, '\0');
     std::string data(256, '\0');
-    for (DWORD i = 0;; ++i) {
+    return enumerate([&](DWORD i) {
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         Value v;
@@ -102,46 +116,29 @@ LONG valuesOf(HKEY key, std::vector<Value>& values) {
                 data.resize(dataSize);
             else
                 name.resize(name.size() * 2);
-            --i;
-            continue;
+        } else if (r == ERROR_SUCCESS) {
+            v.name.assign(name.data(), nameSize);
+            v.data.assign(data.data(), dataSize);
+            values.push_back(std::move(v));
         }
-        if (r == ERROR_NO_MORE_ITEMS)
-            return ERROR_SUCCESS;
-        if (r != ERROR_SUCCESS)
-            return r;
-        v.name.assign(name.data(), nameSize);
-        v.data.assign(data.data(), dataSize);
-        values.push_back(std::move(v));
-    }
+        return r;
+    });
 }
 
 namespace {
 
-// The hive matches value names by its own case folding and keeps the spelling they were created
-// with, but a query hands back only the type and the bytes. Rather than fold names a second time
-// here, the spelling is found among the key's values: a name that differs from the one asked for
-// only in the case of ASCII letters is the same value (the hive's folding includes that one);
-// otherwise it is the one value with the type and bytes the query returned. Where neither settles
-// it (a name that differs in the case of other letters, beside a value with the same data), the
-// name stays as asked.
+// The hive matches value names by the one case-blind rule and keeps the spelling they were created
+// with, but a query hands back only the type and the bytes: the stored spelling is that of the
+// key's value whose name is one with the name asked for under the same rule.
 LONG storedName(HKEY key, Value& value) {
     std::vector<Value> values;
     if (LONG r = valuesOf(key, values); r != ERROR_SUCCESS)
         return r;
-    const Value* sameData = nullptr;
-    int sameDataCount = 0;
-    for (const Value& v : values) {
-        if (equalAsciiNoCase(v.name, value.name)) {
+    for (const Value& v : values)
+        if (equalNoCase(v.name, value.name)) {
             value.name = v.name;
-            return ERROR_SUCCESS;
+            break;
         }
-        if (v.type == value.type && v.data == value.data) {
-            sameData = &v;
-            ++sameDataCount;
-        }
-    }
-    if (sameDataCount == 1)
-        value.name = sameData->name;
     return ERROR_SUCCESS;
 }
 

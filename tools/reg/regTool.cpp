@@ -1,18 +1,14 @@
 #include "tools/reg/regTool.h"
 
+#include "tools/reg/arguments.h"
 #include "tools/reg/codepage.h"
 #include "tools/reg/hiveKeys.h"
 #include "tools/reg/regFile.h"
+#include "tools/reg/valueText.h"
 
-#include "runtime/core/text.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -41,197 +37,7 @@ without a byte-order mark is read as UTF-8. An import lands whole or not at all.
 --hive FILE works on that hive file instead of the default one:
 )";
 
-struct Failure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& message) {
-    throw Failure{message};
-}
-
-[[noreturn]] void failWith(LONG result) {
-    fail(describeResult(result));
-}
-
-const std::map<std::string, DWORD>& typeNames() {
-    static const std::map<std::string, DWORD> names = {
-        {"REG_NONE", REG_NONE},
-        {"REG_SZ", REG_SZ},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-        {"REG_BINARY", REG_BINARY},
-        {"REG_DWORD", REG_DWORD},
-        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
-        {"REG_LINK", REG_LINK},
-        {"REG_MULTI_SZ", REG_MULTI_SZ},
-        {"REG_RESOURCE_LIST", 8},
-        {"REG_FULL_RESOURCE_DESCRIPTOR", 9},
-        {"REG_RESOURCE_REQUIREMENTS_LIST", 10},
-        {"REG_QWORD", REG_QWORD},
-    };
-    return names;
-}
-
-std::string typeName(DWORD type) {
-    for (const auto& [name, value] : typeNames())
-        if (value == type)
-            return name;
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", type);
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::uint64_t littleEndian(const std::string& bytes) {
-    std::uint64_t n = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;)
-        n = n * 256 + static_cast<unsigned char>(bytes[i]);
-    return n;
-}
-
-std::string hexDigits(const std::string& bytes) {
-    std::string text;
-    char pair[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", c);
-        text += pair;
-    }
-    return text;
-}
-
-// The data as reg.exe shows it.
-std::string dataText(const Value& v) {
-    char number[24];
-    switch (v.type) {
-    case REG_SZ:
-    case REG_EXPAND_SZ:
-        return v.data.substr(0, v.data.find('\0'));
-    case REG_MULTI_SZ: {
-        std::string text = v.data;
-        while (!text.empty() && text.back() == '\0')
-            text.pop_back();
-        std::string shown;
-        for (char c : text)
-            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-        return shown;
-    }
-    case REG_DWORD:
-    case REG_QWORD:
-        if (v.data.size() == (v.type == REG_DWORD ? 4u : 8u)) {
-            std::snprintf(number, sizeof number, "0x%llx",
-                          static_cast<unsigned long long>(littleEndian(v.data)));
-            return number;
-        }
-        return hexDigits(v.data);
-    case REG_DWORD_BIG_ENDIAN:
-        if (v.data.size() == 4) {
-            std::string reversed(v.data.rbegin(), v.data.rend());
-            std::snprintf(number, sizeof number, "0x%llx",
-                          static_cast<unsigned long long>(littleEndian(reversed)));
-            return number;
-        }
-        return hexDigits(v.data);
-    default:
-        return hexDigits(v.data);
-    }
-}
-
-void printValue(std::ostream& out, const Value& v) {
-    out << "    " << (v.name.empty() ? "(Default)" : v.name) << "    " << typeName(v.type) << "    "
-        << dataText(v) << "\n";
-}
-
-// The parsed command line: the command, its plain arguments and its /options.
-struct CommandLine {
-    std::string command;
-    std::vector<std::string> plain;
-    std::map<std::string, std::optional<std::string>> options; // "/V" -> NAME, "/F" -> nullopt
-    std::string hive;
-    std::string codepage;
-};
-
-// "/v" or "-v" and the like. Only the tool's own option names count, so a path such as /tmp/a.reg
-// is an argument.
-bool isOption(const std::string& arg) {
-    static const std::vector<std::string> names = {"V", "VE", "VA", "S", "T", "D", "SE", "F", "Y"};
-    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
-        return false;
-    return std::find(names.begin(), names.end(), upper(arg.substr(1))) != names.end();
-}
-
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
-    // Options that take a value, by command.
-    static const std::map<std::string, std::vector<std::string>> valued = {
-        {"QUERY", {"/V"}}, {"ADD", {"/V", "/T", "/D", "/SE"}}, {"DELETE", {"/V"}}, {"EXPORT", {}},
-        {"IMPORT", {}},
-    };
-    CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--hive" || arg == "--codepage") {
-            if (i + 1 >= args.size())
-                fail(arg + " needs a value.");
-            (arg == "--hive" ? line.hive : line.codepage) = args[++i];
-        } else if (line.command.empty()) {
-            line.command = upper(arg);
-            if (!valued.count(line.command))
-                fail("Invalid syntax: unknown command \"" + arg + "\".");
-        } else if (isOption(arg)) {
-            std::string name = "/" + upper(arg.substr(1));
-            if (line.options.count(name))
-                fail("Invalid syntax: " + arg + " is given twice.");
-            const auto& withValue = valued.at(line.command);
-            if (std::find(withValue.begin(), withValue.end(), name) != withValue.end()) {
-                if (i + 1 >= args.size())
-                    fail("Invalid syntax: " + arg + " needs a value.");
-                line.options[name] = args[++i];
-            } else {
-                line.options[name] = std::nullopt;
-            }
-        } else {
-            line.plain.push_back(arg);
-        }
-    }
-    return line;
-}
-
-void allowOnly(const CommandLine& line, std::initializer_list<const char*> allowed,
-               std::size_t plainCount) {
-    for (const auto& option : line.options) {
-        const std::string& name = option.first;
-        if (std::find_if(allowed.begin(), allowed.end(),
-                         [&](const char* a) { return name == a; }) == allowed.end())
-            fail("Invalid syntax: " + name + " does not go with " + line.command + ".");
-    }
-    if (line.plain.size() != plainCount)
-        fail("Invalid syntax: " + line.command + " takes " + std::to_string(plainCount) +
-             (plainCount == 1 ? " argument" : " arguments") + " besides its options.");
-}
-
-KeyName keyArgument(const std::string& text) {
-    std::optional<KeyName> key = parseKeyName(text);
-    if (!key)
-        fail("Invalid key name: \"" + text + "\" (it starts with HKLM, HKCU or HKCR).");
-    return *key;
-}
-
-// The one value name the options pick: /v NAME or /ve (empty); nullopt for neither.
-std::optional<std::string> valueNameOption(const CommandLine& line) {
-    bool v = line.options.count("/V");
-    bool ve = line.options.count("/VE");
-    if (v && ve)
-        fail("Invalid syntax: /v and /ve exclude each other.");
-    if (v)
-        return *line.options.at("/V");
-    if (ve)
-        return std::string();
-    return std::nullopt;
-}
-
+// Asks on `out` and reads the answer from `in`: yes when it starts with y or Y.
 bool confirm(std::istream& in, std::ostream& out, const std::string& question) {
     out << question << " (Yes/No)? " << std::flush;
     std::string answer;
@@ -239,8 +45,6 @@ bool confirm(std::istream& in, std::ostream& out, const std::string& question) {
         return false;
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
-
-// ------------------------------------------------------------------------------------------------
 
 // The values of a key and the names of its subkeys, read in full; a failure ends the command.
 struct KeyContents {
@@ -320,81 +124,6 @@ void query(const CommandLine& line, std::ostream& out) {
     out << text.str();
 }
 
-std::uint64_t numberData(const std::string& text, std::uint64_t max) {
-    std::string digits = text;
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits = digits.substr(2);
-        base = 16;
-    }
-    if (digits.empty())
-        fail("Invalid data: \"" + text + "\" is not a number.");
-    std::uint64_t n = 0;
-    for (char c : digits) {
-        int d = hexDigitValue(c);
-        if (d < 0 || d >= base)
-            fail("Invalid data: \"" + text + "\" is not a number.");
-        if (n > (max - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-            fail("Invalid data: \"" + text + "\" is too large for the type.");
-        n = n * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    }
-    return n;
-}
-
-std::string bytesOf(std::uint64_t n, int count, bool bigEndian) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
-    if (bigEndian)
-        std::reverse(bytes.begin(), bytes.end());
-    return bytes;
-}
-
-std::string hexData(const std::string& text) {
-    if (text.size() % 2)
-        fail("Invalid data: hexadecimal data needs two digits a byte.");
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = hexDigitValue(text[i]);
-        int low = hexDigitValue(text[i + 1]);
-        if (high < 0 || low < 0)
-            fail("Invalid data: \"" + text + "\" is not hexadecimal.");
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return bytes;
-}
-
-std::string valueData(DWORD type, const std::string& data, const std::string& separator) {
-    switch (type) {
-    case REG_SZ:
-    case REG_EXPAND_SZ:
-        return data + '\0';
-    case REG_MULTI_SZ: {
-        if (separator.empty())
-            fail("Invalid syntax: the /se separator is empty.");
-        std::string bytes;
-        std::size_t begin = 0;
-        while (!data.empty()) {
-            std::size_t end = data.find(separator, begin);
-            bytes += data.substr(begin, end == std::string::npos ? end : end - begin);
-            bytes += '\0';
-            if (end == std::string::npos)
-                break;
-            begin = end + separator.size();
-        }
-        return bytes + '\0';
-    }
-    case REG_DWORD:
-        return bytesOf(data.empty() ? 0 : numberData(data, 0xFFFFFFFFu), 4, false);
-    case REG_DWORD_BIG_ENDIAN:
-        return bytesOf(data.empty() ? 0 : numberData(data, 0xFFFFFFFFu), 4, true);
-    case REG_QWORD:
-        return bytesOf(data.empty() ? 0 : numberData(data, ~std::uint64_t{0}), 8, false);
-    default:
-        return hexData(data);
-    }
-}
-
 LONG createKey(const KeyName& key, OpenKey& result) {
     HKEY handle = 0;
     LONG r = RegCreateKeyExA(key.root, key.path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -410,18 +139,8 @@ void add(const CommandLine& line, std::istream& in, std::ostream& out) {
     bool withData = line.options.count("/T") || line.options.count("/D");
     if (!name && withData)
         name = std::string(); // data without a name goes to the default value, as reg.exe does
-    DWORD type = REG_SZ;
-    if (line.options.count("/T")) {
-        auto found = typeNames().find(upper(*line.options.at("/T")));
-        if (found == typeNames().end())
-            fail("Invalid type: \"" + *line.options.at("/T") + "\".");
-        type = found->second;
-    }
-    std::string bytes;
-    if (name) {
-        std::string separator = line.options.count("/SE") ? *line.options.at("/SE") : "\\0";
-        bytes = valueData(type, line.options.count("/D") ? *line.options.at("/D") : "", separator);
-    }
+    const DWORD type = typeOption(line);
+    const std::string bytes = name ? dataOption(line, type) : std::string();
 
     if (name && !line.options.count("/F")) {
         OpenKey existing;

@@ -1,6 +1,8 @@
 // One pointer move over a hovered flat button: the capture taken again, the up face set and the
 // pending window events run, as every move over the button does.
-#include "controls/host/controlLibrary.h"
+#include "bench/support/benchHive.h"
+#include "bench/support/controlLibrary.h"
+
 #include "controls/host/hosting.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/testing.h"
@@ -9,9 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,20 +22,7 @@ namespace {
 class HoveredButton {
 public:
     HoveredButton() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quelmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        folder_ = pattern;
-        regUseHive((folder_ / "hive.db").string());
-        library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto registerServer =
-            library_
-                ? reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"))
-                : nullptr;
-        if (!registerServer || registerServer() != S_OK)
-            throw std::runtime_error("libtavisk does not register");
-
+        library_ = registerControlLibrary(QUELMORA_TAVISK_PATH);
         form_ = &forms::loadForm<forms::Form>();
         form_->move(0, 0, 6000, 3000);
         form_->show();
@@ -60,14 +47,11 @@ public:
         forms::doEvents();
         if (library_)
             dlclose(library_);
-        regUseHive("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     HostedControl& button() { return *button_; }
 
 private:
-    std::filesystem::path folder_;
+    BenchHive hive_;
     void* library_ = nullptr;
     forms::Form* form_ = nullptr;
     HostedControl* button_ = nullptr;

@@ -4,9 +4,9 @@
 // two, so every one does the whole work.
 
 #include "bench/support/benchHive.h"
+#include "bench/support/controlLibrary.h"
 
 #include "controls/host/classObjects.h"
-#include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
 #include "runtime/forms/testing.h"
 
@@ -34,13 +34,7 @@ struct LevelBar {
     long scrolls = 0;
 
     LevelBar() {
-        library = dlopen(QUELMORA_PELORIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto registerServer =
-            library
-                ? reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"))
-                : nullptr;
-        if (!registerServer || registerServer() != S_OK)
-            std::abort();
+        library = registerControlLibrary(QUELMORA_PELORIN_PATH);
         window = &forms::loadForm<forms::Form>();
         window->move(0, 0, 6000, 3000);
         window->show();

@@ -58,6 +58,28 @@ TEST(PropertyBag, JsonFormRoundTripsInWriteOrder) {
     EXPECT_EQ(PropertyBag().toJson(), "{}");
 }
 
+TEST(PropertyBag, ABagReadFromJsonWritesBackInItsOwnOrder) {
+    PropertyBag bag;
+    std::string error;
+    ASSERT_TRUE(PropertyBag::fromJson(
+        R"({"Min": 1, "Ratio": 0.5, "AutoSize": true, "caption": "Имя", "picture": null})", bag,
+        &error))
+        << error;
+    EXPECT_EQ(bag.keys(),
+              (std::vector<std::string>{"Min", "Ratio", "AutoSize", "caption", "picture"}));
+    const std::string json = bag.toJson();
+    EXPECT_EQ(json, "{\n    \"Min\": 1,\n    \"Ratio\": 0.5,\n    \"AutoSize\": true,\n"
+                    "    \"caption\": \"Имя\",\n    \"picture\": null\n}");
+    PropertyBag back;
+    ASSERT_TRUE(PropertyBag::fromJson(json, back, &error)) << error;
+    EXPECT_EQ(back.keys(), bag.keys());
+    // A key stored anew goes last; one stored again keeps its place.
+    back.set("ratio", 2);
+    back.set("Max", 3);
+    EXPECT_EQ(back.keys(),
+              (std::vector<std::string>{"Min", "Ratio", "AutoSize", "caption", "picture", "Max"}));
+}
+
 TEST(PropertyBag, MalformedJsonIsRefusedWithAReason) {
     const char* cases[] = {
         "",

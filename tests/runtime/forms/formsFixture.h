@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/closeWindows.h"
+#include "tests/support/noWindowLeft.h"
 
 #include "runtime/forms/forms.h"
 #include "runtime/forms/testing.h"
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         forms::interceptEnd([this] { ++ends; });
     }
-    void TearDown() override { closeEveryWindow(); }
+    void TearDown() override { leaveNoWindowBehind(); }
     int ends = 0;
 };
 

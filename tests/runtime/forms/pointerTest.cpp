@@ -313,6 +313,19 @@ TEST_F(PointerTest, ToolTipWindowsGoWithTheContainerOfTheirOwner) {
     EXPECT_FALSE(toolInfo(tip, part->hWnd(), nullptr, nullptr));
 }
 
+TEST_F(PointerTest, AnOwnerListsItsToolTipWindowsUntilItGoes) {
+    EXPECT_TRUE(toolTipWindowsOf(picA->hWnd()).empty());
+    const WindowHandle first = createToolTipWindow(picA->hWnd());
+    const WindowHandle second = createToolTipWindow(picA->hWnd());
+    const WindowHandle other = createToolTipWindow(picB->hWnd());
+    EXPECT_EQ(toolTipWindowsOf(picA->hWnd()), (std::vector<WindowHandle>{first, second}));
+    EXPECT_EQ(toolTipWindowsOf(picB->hWnd()), std::vector<WindowHandle>{other});
+    EXPECT_TRUE(toolTipWindowsOf(999999).empty());
+    const WindowHandle owner = picA->hWnd();
+    picA.reset();
+    EXPECT_TRUE(toolTipWindowsOf(owner).empty());
+}
+
 TEST_F(PointerTest, EmptyToolTipTextShowsNothingAndTipsGoWithTheirOwner) {
     inject::runEventsFor(50);
     WindowHandle tip = createToolTipWindow(picB->hWnd());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -285,4 +286,86 @@ TEST(Json, ReadsAndWritesValues) {
     EXPECT_EQ(*back, w);
     EXPECT_FALSE(parseJson("{", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Json, KeysKeepTheirOrderThroughReadingAndWriting) {
+    const std::string text = R"({"width": 5250, "caption": "Quelmora", "controls": [)"
+                             R"({"name": "b", "kind": "Label", "bag": {"Min": 1, "Ratio": 0.5,)"
+                             R"( "AutoSize": true}}], "empty": {}, "none": []})";
+    std::string error;
+    auto v = parseJson(text, &error);
+    ASSERT_TRUE(v) << error;
+    std::vector<std::string> keys;
+    for (const auto& member : v->object())
+        keys.push_back(member.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"width", "caption", "controls", "empty", "none"}));
+    EXPECT_EQ(formatJson(*v, JsonLayout::OneLine),
+              R"({"width":5250,"caption":"Quelmora","controls":[{"name":"b","kind":"Label",)"
+              R"("bag":{"Min":1,"Ratio":0.5,"AutoSize":true}}],"empty":{},"none":[]})");
+    EXPECT_EQ(formatJson(*v), "{\n"
+                              "    \"width\": 5250,\n"
+                              "    \"caption\": \"Quelmora\",\n"
+                              "    \"controls\": [\n"
+                              "        {\n"
+                              "            \"name\": \"b\",\n"
+                              "            \"kind\": \"Label\",\n"
+                              "            \"bag\": {\n"
+                              "                \"Min\": 1,\n"
+                              "                \"Ratio\": 0.5,\n"
+                              "                \"AutoSize\": true\n"
+                              "            }\n"
+                              "        }\n"
+                              "    ],\n"
+                              "    \"empty\": {},\n"
+                              "    \"none\": []\n"
+                              "}\n");
+    EXPECT_EQ(parseJson(formatJson(*v)), v);
+    // A key given twice keeps its first place and its last value.
+    v = parseJson(R"({"b": 1, "a": 2, "b": 3})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(formatJson(*v, JsonLayout::OneLine), R"({"b":3,"a":2})");
+}
+
+TEST(Json, NumbersAndTextsWriteBackExactly) {
+    struct Case {
+        JsonValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {JsonValue(1e12), "1e+12"}, // the shorter of the two forms
+        {JsonValue(2147483647), "2147483647"},
+        {JsonValue(22.5), "22.5"},
+        {JsonValue(0.1), "0.1"}, // the shortest that reads back as the same double
+        {JsonValue(-0.0), "0"},
+        {JsonValue(std::numeric_limits<double>::infinity()), "null"}, // JSON has no infinity
+        {JsonValue("Начать \"игру\"\n\t\\"), R"("Начать \"игру\"\n\t\\")"},
+        {JsonValue(std::string("\x01")), R"("\u0001")"},
+        {JsonValue(std::string("bad \xff")), "\"bad \xef\xbf\xbd\""}, // not UTF-8: U+FFFD
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatJson(c.value, JsonLayout::OneLine), c.text);
+    }
+}
+
+TEST(Json, MalformedOrTooDeepTextIsRefusedWithAReason) {
+    const std::string deepest = std::string(512, '[') + std::string(512, ']');
+    EXPECT_TRUE(parseJson(deepest));
+    const std::vector<std::string> refused = {
+        "",
+        "{",
+        "{\"a\": 1,}",
+        "[1 2]",
+        "{\"a\": tru}",
+        "\"\xff\"",
+        "{} {}",
+        std::string(513, '[') + std::string(513, ']'),
+        std::string(100000, '['), // would recurse a hundred thousand levels deep
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text.substr(0, 20));
+        std::string error;
+        EXPECT_FALSE(parseJson(text, &error));
+        EXPECT_FALSE(error.empty());
+    }
 }

@@ -177,11 +177,14 @@ TEST_F(WindowTest, ProgIdControlsComeFromTheHook) {
     struct Seen {
         std::string name, progId, bag, baseDirectory;
         float left, top, width, height;
+        std::vector<std::string> keys;
     } seen{};
     setProgIdControlFactory([&](Form& form, const ControlDescription& d) {
         seen = {d.name,          d.progId, formatJson(*d.settings.find("bag")),
                 d.baseDirectory, d.left,   d.top,
-                d.width,         d.height};
+                d.width,         d.height, {}};
+        for (const auto& setting : d.settings.object())
+            seen.keys.push_back(setting.first);
         auto surface = std::make_unique<PictureBox>(form, d.name);
         surface->move(d.left, d.top, d.width, d.height);
         return surface;
@@ -193,6 +196,9 @@ TEST_F(WindowTest, ProgIdControlsComeFromTheHook) {
     EXPECT_EQ(seen.baseDirectory, ":/fixtures");
     EXPECT_EQ(seen.left, 480);
     EXPECT_EQ(seen.height, 375);
+    // The entry as the description has it, in its own order.
+    EXPECT_EQ(seen.keys, (std::vector<std::string>{"name", "progId", "left", "top", "width",
+                                                   "height", "bag"}));
     ASSERT_NE(f.control("butGame"), nullptr);
     EXPECT_EQ(f.control("butGame")->width(), 1500);
     // Handlers bind to it by name like to any other control.

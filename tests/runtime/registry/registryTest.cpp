@@ -62,12 +62,14 @@ LONG open(HKEY root, const char* path, REGSAM access, HKEY& key) {
     return RegOpenKeyExA(root, path, 0, access, &key);
 }
 
-std::vector<std::string> subKeys(HKEY key) {
+// The names an enumeration gives, index by index, until it has no more; `read` makes the call for
+// one index into the name buffer.
+template <class Read> std::vector<std::string> namesOf(Read&& read) {
     std::vector<std::string> names;
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD size = sizeof name;
-        LONG r = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr);
+        LONG r = read(i, name, &size);
         if (r == ERROR_NO_MORE_ITEMS)
             break;
         EXPECT_EQ(r, ERROR_SUCCESS);
@@ -78,20 +80,16 @@ std::vector<std::string> subKeys(HKEY key) {
     return names;
 }
 
+std::vector<std::string> subKeys(HKEY key) {
+    return namesOf([key](DWORD i, char* name, DWORD* size) {
+        return RegEnumKeyExA(key, i, name, size, nullptr, nullptr, nullptr);
+    });
+}
+
 std::vector<std::string> valueNames(HKEY key) {
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD size = sizeof name;
-        LONG r = RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_NO_MORE_ITEMS)
-            break;
-        EXPECT_EQ(r, ERROR_SUCCESS);
-        if (r != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, size);
-    }
-    return names;
+    return namesOf([key](DWORD i, char* name, DWORD* size) {
+        return RegEnumValueA(key, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 using Registry = TempHive;

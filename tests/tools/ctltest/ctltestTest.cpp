@@ -115,6 +115,15 @@ TEST_F(Ctltest, ABagIsReadAndSavedBack) {
               "    \"_tooltiptext\": \"подсказка\"\n}\n");
 }
 
+TEST_F(Ctltest, SavingToTheStandardOutputPrintsTheBagAmongTheLines) {
+    const std::string bag = bagFile(R"({"caption": "stored", "face": {"file": "face.png"}})");
+    auto run =
+        ctltest({"--bag", bag}, "save " + folder_.file("saved.json") + "\nsave -\nget Caption\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "changed Face\n" + readFile("saved.json") + "Caption = \"stored\"\n");
+    EXPECT_NE(run.out.find("\"Face\": {\"file\":\"face.png\"}"), std::string::npos) << run.out;
+}
+
 // A picture file of 35 bytes whose GIF header claims a screen of 5000 x 5000 pixels (decoded, it
 // would take 100 MB and more), given in a bag and to putref: refused as a picture that cannot be
 // read, before it is decoded.

@@ -152,6 +152,7 @@ TEST_F(RegTool, QueryOfOneValueNamesItAsStored) {
     setValue(game, "Same1", REG_SZ, std::string("x\0", 2));
     setValue(game, "Same2", REG_SZ, std::string("x\0", 2));
     setValue(game, "Имя", REG_SZ, std::string("y\0", 2));
+    setValue(game, "Другое", REG_SZ, std::string("y\0", 2));
     setValue((std::string(game) + "\\Sub").c_str(), "Inner", REG_SZ, std::string("x\0", 2));
     struct Case {
         std::vector<std::string> args;
@@ -161,9 +162,10 @@ TEST_F(RegTool, QueryOfOneValueNamesItAsStored) {
     const Case cases[] = {
         // Two values hold the same data: the name decides.
         {{"query", gameKey, "/v", "SAME2"}, header + "    Same2    REG_SZ    x\n\n"},
-        // Other letters than ASCII ones differ in case.
+        // Other letters than ASCII ones differ in case, beside another value with the same data.
         {{"query", gameKey, "/v", "имя"}, header + "    Имя    REG_SZ    y\n\n"},
         {{"query", gameKey, "/v", "ИМЯ"}, header + "    Имя    REG_SZ    y\n\n"},
+        {{"query", gameKey, "/v", "ДРУГОЕ"}, header + "    Другое    REG_SZ    y\n\n"},
         // A search below the key names each value found as stored too.
         {{"query", "HKLM", "/v", "inner", "/s"},
          "\nHKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora\\Sub\n"
