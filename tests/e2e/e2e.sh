@@ -27,7 +27,8 @@ key='HKLM\Software\Ferrowind\Quelmora'
 
 start_game_session() {
     start_xsession 1024x768
-    # A Russian layout beside the US one, so that xdotool finds Cyrillic letters in the keymap.
+    # A Russian layout beside the US one, so that xdotool finds Cyrillic letters in the keymap
+    # instead of remapping a key for each (which a busy client can read wrongly).
     setxkbmap -layout us,ru
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XS_DIR/run" XDG_DATA_HOME="$XS_DIR/data"
     export ASAN_OPTIONS="${ASAN_OPTIONS:-}:suppressions=$e2e_here/asan.supp"

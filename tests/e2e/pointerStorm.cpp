@@ -962,6 +962,11 @@ int main(int argc, char** argv) {
         options.seed =
             static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     rng.state = options.seed;
+    // The storm's own leaks (libxdo keeps what it reads from the server) are no fault of the
+    // program: a sanitizer build runs the storm without the leak check and gives the program the
+    // options meant for it.
+    if (const char* programOptions = std::getenv("STORM_PROGRAM_ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", programOptions, 1);
     if (!options.log.empty())
         logFile = std::fopen(options.log.c_str(), "w");
     input = xdo_new(nullptr);

@@ -9,7 +9,8 @@ source "$(dirname "$0")/e2e.sh"
 start_game_session
 seed=()
 [ -n "${E2E_STORM_SEED:-}" ] && seed=(--seed "$E2E_STORM_SEED")
-"$storm" --program "$program" --reg "$reg" --hive "$hive" --errors "$XS_DIR/err" \
+STORM_PROGRAM_ASAN_OPTIONS=$ASAN_OPTIONS ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 \
+    "$storm" --program "$program" --reg "$reg" --hive "$hive" --errors "$XS_DIR/err" \
     --events "${STORM_EVENTS:-20000}" --seconds "${STORM_SECONDS:-240}" \
     --log "${STORM_LOG:-$XS_DIR/storm.log}" "${seed[@]}" || {
     echo "--- the storm's last actions:"
