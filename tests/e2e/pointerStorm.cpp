@@ -300,8 +300,8 @@ const std::vector<std::string> typedLetters = {"a", "Z", "q", "N", "o", "7", "0"
                                                "Ж", "и", "в", "Я", "ё", "Ц", "ь", "-", "."};
 
 // A name the game can hold: typed into the ten-character box and trimmed of blanks, or "NoName";
-// a loaded game's name carries U+201A where the name had a comma.
-bool gameCouldName(const std::string& name, bool fromSaveHeader) {
+// a loaded game's name carries U+201A where the typed name had a comma.
+bool gameCouldName(const std::string& name) {
     bool valid = false;
     const std::u32string cps = decode(name, valid);
     if (!valid || cps.size() > 10)
@@ -313,13 +313,8 @@ bool gameCouldName(const std::string& name, bool fromSaveHeader) {
         bool ok = false;
         allowed += decode(l, ok);
     }
-    for (char32_t c : cps) {
-        if (fromSaveHeader && c == U',')
-            return false;
-        if (allowed.find(c) == std::u32string::npos)
-            return false;
-    }
-    return true;
+    return std::all_of(cps.begin(), cps.end(),
+                       [&](char32_t c) { return allowed.find(c) != std::u32string::npos; });
 }
 
 bool integerText(const std::string& s, long long* value = nullptr) {
@@ -378,7 +373,7 @@ std::vector<std::string> checkStoredValues(const std::map<std::string, std::stri
         bad("GameLev", "not a level 1 to 3");
     if (auto v = get("GameCol"); v && (v->size() != 1 || (*v)[0] < '3' || (*v)[0] > '6'))
         bad("GameCol", "not a colour count 3 to 6");
-    if (auto v = get("GameNam"); v && !gameCouldName(*v, false))
+    if (auto v = get("GameNam"); v && !gameCouldName(*v))
         bad("GameNam", "not a name the box could give");
     for (int l = 0; l < 3; ++l) {
         const std::string L = std::to_string(l);
@@ -413,8 +408,10 @@ std::vector<std::string> checkStoredValues(const std::map<std::string, std::stri
             above = s;
             if (s == 0 && (name != "NoName" || !date.empty()))
                 bad("Score" + R, "a row of 0 that is no default row");
-            if (s > 0 && (!dateText(date) || !gameCouldName(name, true)))
-                bad("Score" + R, "an entry without its date or with a name no player had");
+            if (s > 0 && !dateText(date))
+                bad("Date" + R, "an entry without the date of its making");
+            if (s > 0 && !gameCouldName(name))
+                bad("Name" + R, "an entry with a name no player had");
             if (r == 0 && hiRes && s != best)
                 bad("HiRes" + L, "not the score of rank 0 (" + score + ")");
         }
@@ -433,7 +430,7 @@ std::vector<std::string> checkStoredValues(const std::map<std::string, std::stri
         long long level = -1, colours = 0, score = 0, left = -1;
         if (fields.size() != 5 || !integerText(fields[0], &level) || level < 0 || level > 2 ||
             !integerText(fields[1], &colours) || colours < 3 || colours > 6 ||
-            !integerText(fields[2], &score) || !gameCouldName(fields[3], true) ||
+            !integerText(fields[2], &score) || !gameCouldName(fields[3]) ||
             !integerText(fields[4], &left)) {
             bad("GameSaveA", "not a header the game writes");
         } else {
