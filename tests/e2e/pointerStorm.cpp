@@ -238,20 +238,6 @@ std::vector<Window_> programWindows(bool onlyMapped) {
     return found;
 }
 
-// What a task bar asks of the window manager: bring the window up, restoring it when minimised.
-// (libxdo's own activation reads properties of windows that may have gone, and crashes then.)
-void activate(Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(input->xdpy, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager or task bar
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(input->xdpy, DefaultRootWindow(input->xdpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
-
 bool isIconic(Window w) {
     Atom wmState = XInternAtom(input->xdpy, "WM_STATE", False);
     Atom type;
@@ -584,7 +570,7 @@ std::vector<Window_> windowsUp() {
             for (const Window_& w : programWindows(false))
                 if (isIconic(w.id)) {
                     note("restore %s", w.kind.c_str());
-                    activate(w.id);
+                    xdo_activate_window(input, w.id);
                 }
         if (Clock::now() > limit)
             fault("the program showed no window for " + std::to_string(int(15 * patience())) +
@@ -798,13 +784,13 @@ void actTaskBar(const std::vector<Window_>& up) {
     for (const Window_& w : programWindows(false))
         if (isIconic(w.id)) {
             note("restore %s", w.kind.c_str());
-            activate(w.id);
+            xdo_activate_window(input, w.id);
             return;
         }
     const Window_& w = up[static_cast<std::size_t>(rng.below(static_cast<int>(up.size())))];
     if (w.kind == "set" || w.kind == "game" || w.kind == "menu") { // those with a task bar button
         note("raise %s", w.kind.c_str());
-        activate(w.id);
+        xdo_activate_window(input, w.id);
     }
 }
 
@@ -880,8 +866,8 @@ void finish() {
         bool moved = false;
         for (const Window_& w : up)
             if (w.x < 0 || w.y < 0 || w.x + w.w > screenWidth || w.y + w.h > screenHeight) {
-                XMoveWindow(input->xdpy, w.id, std::clamp(w.x, 0, screenWidth - w.w),
-                            std::clamp(w.y, 0, screenHeight - w.h));
+                xdo_move_window(input, w.id, std::clamp(w.x, 0, screenWidth - w.w),
+                                std::clamp(w.y, 0, screenHeight - w.h));
                 moved = true;
             }
         if (moved) {
@@ -897,7 +883,7 @@ void finish() {
             if (w == up.end())
                 continue;
             // It may lie under another window: brought up first, as from the task bar.
-            activate(w->id);
+            xdo_activate_window(input, w->id);
             XSync(input->xdpy, False);
             pause(50);
             const auto [x, y] = centreOf(
