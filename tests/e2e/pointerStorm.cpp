@@ -238,6 +238,28 @@ std::vector<Window_> programWindows(bool onlyMapped) {
     return found;
 }
 
+bool isIconic(Window w);
+
+// What a task bar does to bring a window up: a minimised one is mapped again (the way a client
+// asks its window manager to restore it), then the window manager is asked to activate it. Plain
+// requests only: libxdo's activation first reads properties of the window and crashes when the
+// window has just gone, which the storm makes happen often. A request for a window that has gone
+// fails harmlessly (the error handler ignores it).
+void activate(Window w) {
+    if (isIconic(w))
+        XMapRaised(input->xdpy, w);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(input->xdpy, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager or task bar
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(input->xdpy, DefaultRootWindow(input->xdpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(input->xdpy);
+}
+
 bool isIconic(Window w) {
     Atom wmState = XInternAtom(input->xdpy, "WM_STATE", False);
     Atom type;
@@ -570,7 +592,7 @@ std::vector<Window_> windowsUp() {
             for (const Window_& w : programWindows(false))
                 if (isIconic(w.id)) {
                     note("restore %s", w.kind.c_str());
-                    xdo_activate_window(input, w.id);
+                    activate(w.id);
                 }
         if (Clock::now() > limit)
             fault("the program showed no window for " + std::to_string(int(15 * patience())) +
@@ -784,13 +806,13 @@ void actTaskBar(const std::vector<Window_>& up) {
     for (const Window_& w : programWindows(false))
         if (isIconic(w.id)) {
             note("restore %s", w.kind.c_str());
-            xdo_activate_window(input, w.id);
+            activate(w.id);
             return;
         }
     const Window_& w = up[static_cast<std::size_t>(rng.below(static_cast<int>(up.size())))];
     if (w.kind == "set" || w.kind == "game" || w.kind == "menu") { // those with a task bar button
         note("raise %s", w.kind.c_str());
-        xdo_activate_window(input, w.id);
+        activate(w.id);
     }
 }
 
@@ -883,7 +905,7 @@ void finish() {
             if (w == up.end())
                 continue;
             // It may lie under another window: brought up first, as from the task bar.
-            xdo_activate_window(input, w->id);
+            activate(w->id);
             XSync(input->xdpy, False);
             pause(50);
             const auto [x, y] = centreOf(
