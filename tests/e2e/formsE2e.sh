@@ -7,9 +7,8 @@ set -euo pipefail
 sample=$1
 description=$2
 shot=${3:-}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xsession.sh"
-start_xsession 1024x768
+source "$(dirname "$0")/e2e.sh"
+start_game_session
 
 fail() {
     echo "FAIL: $*"
@@ -20,13 +19,6 @@ fail() {
     exit 1
 }
 
-# A Russian layout beside the US one, so that xdotool finds the Cyrillic letters in the keymap
-# instead of remapping a key for each (which a busy client can read wrongly).
-setxkbmap -layout us,ru
-
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XS_DIR"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:suppressions=$here/asan.supp"
-chmod 700 "$XS_DIR"
 "$sample" "$description" >"$XS_DIR/out" 2>"$XS_DIR/err" &
 app=$!
 wait_for 300 grep -q '^shown' "$XS_DIR/out" || fail "the sample did not show its windows"

@@ -11,6 +11,8 @@ xsession_cleanup() {
     return 0
 }
 
+XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 start_xsession() {
     local size=${1:-1024x768}
     XS_DIR=$(mktemp -d)
@@ -24,7 +26,8 @@ start_xsession() {
     done
     [ -s "$XS_DIR/display" ] || { echo "Xvfb did not start"; cat "$XS_DIR/xvfb.log"; exit 1; }
     export DISPLAY=":$(cat "$XS_DIR/display")"
-    HOME="$XS_DIR" openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
+    HOME="$XS_DIR" openbox --sm-disable --config-file "$XS_HERE/openbox.xml" \
+        >"$XS_DIR/openbox.log" 2>&1 &
     XS_WM_PID=$!
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0

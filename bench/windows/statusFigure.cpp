@@ -1,0 +1,102 @@
+// statusFigure RUNS OFF_X OFF_Y BRICK_X BRICK_Y PANEL_X PANEL_Y PANEL_W PANEL_H
+//
+// The time from a pointer move onto a brick until the status panel on the screen shows the new
+// number, as the player sees it. The game runs on the X display of the environment; the pointer
+// goes to OFF (a place of the board that shows 0 points, such as the strip beyond the last
+// column), waits until the panel has settled, then moves onto BRICK (a brick of a group worth
+// other than 0), and the panel rectangle of the root window is read until it changes. The moves
+// go through XTest (libxdo, as the end-to-end tests send them). Prints each run and the median.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+extern "C" {
+#include <xdo.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Panel {
+    int x, y, w, h;
+};
+
+std::string pixelsOf(Display* display, const Panel& p) {
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), p.x, p.y, static_cast<unsigned>(p.w),
+                  static_cast<unsigned>(p.h), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::string bytes(image->data, static_cast<std::size_t>(image->bytes_per_line) *
+                                       static_cast<std::size_t>(p.h));
+    XDestroyImage(image);
+    return bytes;
+}
+
+// Waits until the panel has shown the same pixels for 50 ms.
+std::string settled(Display* display, const Panel& p) {
+    std::string last = pixelsOf(display, p);
+    auto since = Clock::now();
+    while (Clock::now() - since < std::chrono::milliseconds(50)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::string now = pixelsOf(display, p);
+        if (now != last) {
+            last = now;
+            since = Clock::now();
+        }
+    }
+    return last;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 10) {
+        std::fprintf(stderr, "usage: statusFigure RUNS OFF_X OFF_Y BRICK_X BRICK_Y PANEL_X PANEL_Y "
+                             "PANEL_W PANEL_H\n");
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int offX = std::atoi(argv[2]), offY = std::atoi(argv[3]);
+    const int brickX = std::atoi(argv[4]), brickY = std::atoi(argv[5]);
+    const Panel panel{std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]),
+                      std::atoi(argv[9])};
+    xdo_t* xdo = xdo_new(nullptr);
+    if (!xdo) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    Display* display = xdo->xdpy;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        xdo_move_mouse(xdo, offX, offY, 0);
+        XSync(display, False);
+        const std::string before = settled(display, panel);
+        const auto begin = Clock::now();
+        xdo_move_mouse(xdo, brickX, brickY, 0);
+        XSync(display, False);
+        while (pixelsOf(display, panel) == before) {
+            if (Clock::now() - begin > std::chrono::seconds(5)) {
+                std::fprintf(stderr, "the status panel did not change after the move\n");
+                return 1;
+            }
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    }
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    std::printf("pointer move onto a brick to the status panel repainted: median %.2f ms of %zu, "
+                "fastest %.2f ms, slowest %.2f ms\n",
+                median, n, times.front(), times.back());
+    xdo_free(xdo);
+    return 0;
+}
