@@ -113,12 +113,16 @@ void FrmGame::applyLevelLayout(int level) {
     placeControl(picStat, layout.picStat);
     lblMoveF.setTransparent(true);
     lblMoveF.move(0, 0, layout.width, layout.height);
+    // The menu button takes its place before the level's values, not after them: a flat button
+    // may let pending events run while it settles, and a save from an open menu among them would
+    // store the new level beside the previous game's board, score and bricks (a saved game that
+    // could never end). Placed first, whatever runs meanwhile sees the previous game whole.
+    placeButton(*this, "butMenu", layout.butMenu);
     const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
     levelIndex = level;
     boardCols = geometry.boardCols;
     boardRows = geometry.boardRows;
     cellSize = geometry.cellSize;
-    placeButton(*this, "butMenu", layout.butMenu);
 }
 
 void FrmGame::loadSettings() {
