@@ -1,14 +1,11 @@
 #include "windows/modMain.h"
 
-#include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
 #include "controls/host/registration.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
 #include "windows/frmLoad.h"
 #include "windows/frmSet.h"
-
-#include <dlfcn.h>
 
 #include <string>
 #include <system_error>
@@ -46,16 +43,6 @@ std::filesystem::path libraryBeside(const std::filesystem::path& programFile, co
     return {};
 }
 
-void registerLibrary(const std::filesystem::path& library) {
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return;
-    if (auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, "DllRegisterServer")))
-        registerServer();
-    dlclose(handle);
-}
-
 } // namespace
 
 void registerMissingControls(const std::filesystem::path& programFile) {
@@ -64,7 +51,7 @@ void registerMissingControls(const std::filesystem::path& programFile) {
             continue;
         if (std::filesystem::path library = libraryBeside(programFile, needed.library);
             !library.empty())
-            registerLibrary(library);
+            callSelfRegistration(library.string()); // quietly: what fails shows later
     }
 }
 

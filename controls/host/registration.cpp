@@ -276,3 +276,27 @@ std::vector<std::uint8_t> registeredToolboxBitmap(const Guid& clsid) {
 bool isRegisteredControl(const Guid& clsid) {
     return keyExists("CLSID\\" + clsid.text() + "\\Control");
 }
+
+SelfRegistration callSelfRegistration(const std::string& library, bool unregister) {
+    SelfRegistration r;
+    r.path = library.find('/') == std::string::npos ? "./" + library : library;
+    char resolved[PATH_MAX];
+    if (realpath(r.path.c_str(), resolved))
+        r.path = resolved;
+    void* handle = dlopen(r.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = dlerror();
+        r.detail = error ? error : "unknown error";
+        return r;
+    }
+    const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    if (auto function = reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, entry))) {
+        r.result = function();
+        r.outcome =
+            FAILED(r.result) ? SelfRegistration::Outcome::Failed : SelfRegistration::Outcome::Done;
+    } else {
+        r.outcome = SelfRegistration::Outcome::NotAControl;
+    }
+    dlclose(handle);
+    return r;
+}

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a control library's registration wrote into HKEY_CLASSES_ROOT of the hive, read back by
-// hosts and tools. The library entry points that write and remove it are in controlLibrary.h.
+// hosts and tools, and the one way to have a library register itself. The library entry points
+// that write and remove it are in controlLibrary.h.
 
 #include "controls/host/com.h"
 
@@ -19,3 +20,21 @@ HRESULT registeredServerPath(const Guid& clsid, std::string& path);
 std::vector<std::uint8_t> registeredToolboxBitmap(const Guid& clsid);
 // Whether the class is registered with the control flag.
 bool isRegisteredControl(const Guid& clsid);
+
+// The outcome of calling a control library's own registration entry point.
+struct SelfRegistration {
+    enum class Outcome {
+        Done,        // the entry point returned success
+        NotLoaded,   // the file could not be loaded; `detail` says why
+        NotAControl, // it has no such entry point
+        Failed,      // the entry point returned `result`, a failure
+    };
+    Outcome outcome = Outcome::NotLoaded;
+    std::string path;   // the file as it was loaded: absolute, links resolved
+    std::string detail; // the loader's message when it could not load the file
+    HRESULT result = S_OK;
+};
+// Loads the library file (a name without a folder is the file in the current folder, never a
+// search of the loader's paths), calls its DllRegisterServer, or with `unregister` its
+// DllUnregisterServer, and unloads it again.
+SelfRegistration callSelfRegistration(const std::string& library, bool unregister = false);

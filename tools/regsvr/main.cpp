@@ -4,12 +4,9 @@
 // the result, as regsvr32 does. Exit status: 0 when every library succeeded; otherwise that of the
 // first failure: 1 bad arguments, 3 a library that cannot be loaded, 4 one without the entry point,
 // 5 an entry point that failed.
-#include "controls/host/controlLibrary.h"
+#include "controls/host/registration.h"
 #include "runtime/registry/registry.h"
 
-#include <dlfcn.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,34 +22,26 @@ void usage() {
 }
 
 int registerOne(const std::string& library, bool unregister) {
-    // A name without a folder means the file here, never a search of the loader's paths.
-    std::string path = library.find('/') == std::string::npos ? "./" + library : library;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved))
-        path = resolved;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = dlerror();
-        std::fprintf(stderr, "quelmora-regsvr: cannot load %s: %s\n", library.c_str(),
-                     error ? error : "unknown error");
-        return 3;
-    }
+    const SelfRegistration r = callSelfRegistration(library, unregister);
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto function = reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, entry));
-    int status = 0;
-    if (!function) {
+    switch (r.outcome) {
+    case SelfRegistration::Outcome::NotLoaded:
+        std::fprintf(stderr, "quelmora-regsvr: cannot load %s: %s\n", library.c_str(),
+                     r.detail.c_str());
+        return 3;
+    case SelfRegistration::Outcome::NotAControl:
         std::fprintf(stderr, "quelmora-regsvr: %s has no %s: it is not a control library\n",
-                     path.c_str(), entry);
-        status = 4;
-    } else if (HRESULT hr = function(); FAILED(hr)) {
-        std::fprintf(stderr, "quelmora-regsvr: %s in %s failed with %s\n", entry, path.c_str(),
-                     resultName(hr).c_str());
-        status = 5;
-    } else {
-        std::printf("quelmora-regsvr: %s in %s succeeded.\n", entry, path.c_str());
+                     r.path.c_str(), entry);
+        return 4;
+    case SelfRegistration::Outcome::Failed:
+        std::fprintf(stderr, "quelmora-regsvr: %s in %s failed with %s\n", entry, r.path.c_str(),
+                     resultName(r.result).c_str());
+        return 5;
+    case SelfRegistration::Outcome::Done:
+        break;
     }
-    dlclose(handle);
-    return status;
+    std::printf("quelmora-regsvr: %s in %s succeeded.\n", entry, r.path.c_str());
+    return 0;
 }
 
 } // namespace
