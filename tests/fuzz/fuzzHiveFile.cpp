@@ -5,8 +5,8 @@
 // - a file that is no hive (not SQLite, some other program's database, a hive of another version)
 //   is never written: its bytes are still in the folder, at its path or moved aside whole;
 // - a hive SQLite finds sound stays sound;
-// - the saved game is the new record or the old one, never the header of one and the board of the
-//   other.
+// - in a file SQLite finds sound (or one with nothing stored yet), the saved game is the new record
+//   or the old one, never the header of one and the board of the other.
 #include "controls/host/registration.h"
 #include "game/gameState.h"
 #include "game/highScores.h"
@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,11 @@ namespace {
 std::filesystem::path folder;
 std::string hivePath;
 
-void check(bool ok) {
-    if (!ok)
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzzHiveFile: %s\n", what);
         std::abort();
+    }
 }
 
 // What a file is before the run, judged by SQLite on a connection of its own that writes nothing.
@@ -146,7 +149,7 @@ Record savedRecord() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string made = (std::filesystem::temp_directory_path() / "quelmora-fuzz-XXXXXX").string();
-    check(::mkdtemp(made.data()) != nullptr);
+    check(::mkdtemp(made.data()) != nullptr, "no temporary folder");
     folder = made;
     hivePath = (folder / "hive.db").string();
     return 0;
@@ -175,15 +178,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Record written{buildGameSaveA(), buildGameSaveB()};
 
     regUseHive(hivePath); // the program ends: its connection closes
-    const Record after = savedRecord();
-    check(after == written || after == old);
-    regUseHive(hivePath);
+    // Only where SQLite's view of the file is whole: a damaged index answers a lookup with another
+    // row than the one asked for, and no reader can say then what was stored.
+    if (before.sound || before.kind == Kind::nothingStored) {
+        const Record after = savedRecord();
+        check(after == written || after == old,
+              "the saved game is neither the old record nor the new");
+        regUseHive(hivePath);
+    }
 
     if (before.kind == Kind::other)
-        check(keptSomewhere(bytes));
+        check(keptSomewhere(bytes), "a file that is no hive was written");
     if (before.sound) {
         const Judgement now = judge(contentsOf(hivePath));
-        check(now.kind == Kind::hive && now.sound);
+        check(now.kind == Kind::hive && now.sound, "a sound hive is no longer sound");
     }
     return 0;
 }
