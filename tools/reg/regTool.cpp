@@ -30,6 +30,8 @@ REG_DWORD_BIG_ENDIAN, REG_BINARY or REG_NONE. DWORD and QWORD data are decimal o
 0x hexadecimal, BINARY and NONE data are hexadecimal digits, MULTI_SZ strings are
 separated by \0 (or by the /se separator).
 /f and /y answer Yes to the question add, delete and export would ask.
+export writes FILE - to standard output, and a FIFO or a device as a stream; a
+regular file is replaced whole, keeping its mode and owner.
 export writes a "Windows Registry Editor Version 5.00" file (UTF-16LE); import reads
 those and REGEDIT4 files, which are read in Windows-1251 unless --codepage names
 another code page (a number such as 1252, or an iconv name); a version 5 file
