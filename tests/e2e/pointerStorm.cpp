@@ -562,11 +562,15 @@ void startProgram() {
 void ended(int status) {
     app = 0;
     buttonsHeld.clear();
+    // What it wrote says why (a sanitizer's report ends the program with status 1).
+    const std::string errors = errorsSeen();
+    const std::string said =
+        errors.empty() ? "" : "; it wrote to standard error:\n" + errors.substr(0, 4000);
     if (WIFSIGNALED(status))
-        fault("the program died of signal " + std::to_string(WTERMSIG(status)));
+        fault("the program died of signal " + std::to_string(WTERMSIG(status)) + said);
     if (WEXITSTATUS(status) != 0)
-        fault("the program ended with status " + std::to_string(WEXITSTATUS(status)));
-    if (const std::string errors = errorsSeen(); !errors.empty())
+        fault("the program ended with status " + std::to_string(WEXITSTATUS(status)) + said);
+    if (!errors.empty())
         fault("the program wrote to standard error:\n" + errors.substr(0, 4000));
     checkHive();
 }
