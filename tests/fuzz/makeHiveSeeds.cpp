@@ -5,6 +5,8 @@
 // - played: a few games on two levels, a new name, a level-2 game saved;
 // - longTable: every level's table full, with long names, so the values span many pages;
 // - otherProgram: some other program's database at the hive's path.
+// (damagedIndex beside them is a finding of the fuzzer, kept as it was found: a longTable whose
+// value index no longer matches its rows, so that a lookup finds another value's row.)
 // All but fresh are rewritten with 512-byte pages, so that the fuzzer mutates few bytes for each
 // page kind (tree pages inside and at the leaves, an overflow chain for the level-2 board) instead
 // of kilobytes of zeros.
