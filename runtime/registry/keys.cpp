@@ -54,10 +54,10 @@ LONG resolveAllowing(Registry& r, HKEY key, REGSAM needed, OpenKey& out) {
     return (out.access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-HKEY newHandle(Registry& r, std::int64_t id, REGSAM access) {
+HKEY newHandle(Registry& r, std::int64_t id, DWORD depth, REGSAM access) {
     HKEY handle = r.nextHandle;
     r.nextHandle += 4;
-    r.handles.emplace(handle, OpenKey{id, effectiveAccess(access)});
+    r.handles.emplace(handle, OpenKey{id, effectiveAccess(access), depth});
     return handle;
 }
 
@@ -172,7 +172,9 @@ LONG startFrom(Registry& r, HKEY key, const char* subKey, OpenKey& from,
                std::vector<std::string_view>& parts) {
     if (!resolve(r, key, from))
         return ERROR_INVALID_HANDLE;
-    return splitPath(subKey, parts);
+    if (LONG split = splitPath(subKey, parts); split != ERROR_SUCCESS)
+        return split;
+    return parts.size() > maxKeyDepth - from.depth ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
 
 LONG findKey(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts,

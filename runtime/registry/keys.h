@@ -15,10 +15,12 @@
 
 namespace reg {
 
-// What a handle stands for: a key and the rights it was opened with.
+// What a handle stands for: a key, the rights it was opened with, and how deep below its root the
+// key lies (a root is 0), so that a path below it is held to maxKeyDepth without a walk up.
 struct OpenKey {
     std::int64_t id;
     REGSAM access;
+    DWORD depth = 0;
 };
 
 struct Registry {
@@ -47,8 +49,9 @@ bool resolve(Registry& r, HKEY key, OpenKey& out);
 // nothing, ERROR_ACCESS_DENIED for one without all of them.
 LONG resolveAllowing(Registry& r, HKEY key, REGSAM needed, OpenKey& out);
 
-// A new handle to the key `id`, with the rights asked for and those the generic rights stand for.
-HKEY newHandle(Registry& r, std::int64_t id, REGSAM access);
+// A new handle to the key `id`, `depth` levels below its root, with the rights asked for and those
+// the generic rights stand for.
+HKEY newHandle(Registry& r, std::int64_t id, DWORD depth, REGSAM access);
 
 // A key path below a key: parts separated by "\". Any number of trailing "\" is allowed; an empty
 // part (a leading "\" or "\\" inside, or a path of "\" alone) is a bad path, as is a part longer
@@ -78,7 +81,9 @@ LONG unlessDeleted(Registry& r, HKEY key, std::int64_t id, LONG empty);
 LONG walk(Registry& r, std::int64_t from, const std::vector<std::string_view>& parts, bool create,
           std::string_view keyClass, std::int64_t& id, bool& created);
 
-// The key a path stands below, named by its handle, and the parts of the path.
+// The key a path stands below, named by its handle, and the parts of the path. A path that would
+// end deeper than maxKeyDepth below the root is ERROR_INVALID_PARAMETER, as a part too long is:
+// no such key can be made, so none can be opened or deleted either.
 LONG startFrom(Registry& r, HKEY key, const char* subKey, OpenKey& from,
                std::vector<std::string_view>& parts);
 

@@ -83,7 +83,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
         endSnapshotWithoutKeys(r);
         return found;
     }
-    *result = newHandle(r, id, access);
+    *result = newHandle(r, id, from.depth + static_cast<DWORD>(parts.size()), access);
     return ERROR_SUCCESS;
 }
 
@@ -127,7 +127,7 @@ LONG createKey(Registry& r, HKEY key, const char* subKey, DWORD reserved, const 
     }
     if (disposition)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = newHandle(r, id, access);
+    *result = newHandle(r, id, from.depth + static_cast<DWORD>(parts.size()), access);
     return ERROR_SUCCESS;
 }
 

@@ -89,9 +89,13 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Limits: a key name (one part of a path) and a value name, in bytes.
+// Limits: a key name (one part of a path) and a value name, in bytes, and how many levels below its
+// root a key may lie. A call given a path that breaks one (a part too long, a key deeper than
+// maxKeyDepth) fails with ERROR_INVALID_PARAMETER: keys cannot be made that deep, nor opened or
+// deleted by such a path.
 inline constexpr DWORD maxKeyNameLength = 255;
 inline constexpr DWORD maxValueNameLength = 16383;
+inline constexpr DWORD maxKeyDepth = 512;
 
 // Opens an existing key below `key` (a root or an open handle). An empty or null subKey gives a
 // root back itself, and opens any other key anew with the rights asked for. The handle in *result

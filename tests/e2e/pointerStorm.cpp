@@ -5,6 +5,10 @@
 //   pointerStorm --program QUELMORA --reg QUELMORA-REG --hive HIVE --errors FILE
 //                [--events N] [--seconds S] [--seed SEED] [--log FILE]
 //
+// Before the storm it plays one case by hand on the new user's hive, one its hive check must take
+// for a state the game writes: level 3 stored, a game started, a load when nothing was saved, a
+// save of the empty board that gives.
+//
 // It starts the program, and again whenever it has ended (its exit buttons end it at once, and so
 // does closing its last window), and throws moves, presses and releases of every mouse button,
 // drags, clicks on the controls of every window (their places from the layouts), presses on
@@ -481,11 +485,15 @@ std::vector<std::string> checkStoredValues(const std::map<std::string, std::stri
                     else if (emptyColumn)
                         bad("GameSaveB", "bricks right of an empty column");
                 }
-                // Loading when nothing was saved empties the board and keeps the bricks count
-                // of the game before; a save after that keeps both as they are.
+                // Loading when nothing was saved empties the board, level 0's, and keeps the
+                // bricks count of the game before, which may have been dealt on any level; a save
+                // after that keeps both as they are.
+                int mostCells = 0;
+                for (int l = 0; l < 3; ++l)
+                    mostCells = std::max(mostCells, e2e::boardOf(l).cols * e2e::boardOf(l).rows);
                 if (left != bricks && bricks != 0)
                     bad("GameSaveA", "bricks left is not the board's count");
-                if (left < 0 || left > b.cols * b.rows)
+                if (left < 0 || left > (bricks == 0 ? mostCells : b.cols * b.rows))
                     bad("GameSaveA", "more bricks than cells");
             }
         }
@@ -554,11 +562,15 @@ void startProgram() {
 void ended(int status) {
     app = 0;
     buttonsHeld.clear();
+    // What it wrote says why (a sanitizer's report ends the program with status 1).
+    const std::string errors = errorsSeen();
+    const std::string said =
+        errors.empty() ? "" : "; it wrote to standard error:\n" + errors.substr(0, 4000);
     if (WIFSIGNALED(status))
-        fault("the program died of signal " + std::to_string(WTERMSIG(status)));
+        fault("the program died of signal " + std::to_string(WTERMSIG(status)) + said);
     if (WEXITSTATUS(status) != 0)
-        fault("the program ended with status " + std::to_string(WEXITSTATUS(status)));
-    if (const std::string errors = errorsSeen(); !errors.empty())
+        fault("the program ended with status " + std::to_string(WEXITSTATUS(status)) + said);
+    if (!errors.empty())
         fault("the program wrote to standard error:\n" + errors.substr(0, 4000));
     checkHive();
 }
@@ -921,6 +933,82 @@ void finish() {
     }
 }
 
+// ---- a case played by hand before the storm
+
+// A value of the game's key as the hive tool shows it; nullopt when it is not there.
+std::optional<std::string> storedValue(const std::string& name) {
+    const std::string listing =
+        run(quoted(options.reg) + " --hive " + quoted(options.hive) +
+            " query 'HKLM\\Software\\Ferrowind\\Quelmora' /v " + quoted(name) + " 2>/dev/null");
+    const std::string marker = "    " + name + "    REG_SZ    ";
+    const std::size_t at = listing.find(marker);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t begin = at + marker.size();
+    return listing.substr(begin, listing.find('\n', begin) - begin);
+}
+
+// The program's window of that kind (of that level, for a game window), if it is up.
+std::optional<Window_> windowUp(const std::string& kind, int level) {
+    for (const Window_& w : programWindows(true))
+        if (w.kind == kind && (kind != "game" || w.level == level))
+            return w;
+    return std::nullopt;
+}
+
+// Clicks the control of the window of that kind until `done` holds: a click that came before the
+// window took input is lost, and the next one lands. Every look waits for what it checks.
+template <typename Done>
+void clickUntil(const std::string& kind, int level, const char* control, Done&& done) {
+    const auto limit = Clock::now() + std::chrono::duration<double>(15 * patience());
+    while (!done()) {
+        if (Clock::now() > limit)
+            fault(std::string("clicks on ") + control + " of the " + kind +
+                  " window did nothing the storm could see");
+        if (programEnded())
+            fault("the program ended during the case played by hand");
+        if (const std::optional<Window_> w = windowUp(kind, level)) {
+            const e2e::WindowLayout layout =
+                kind == "game" ? e2e::gameLayout(level) : *e2e::windowLayout(kind);
+            for (const e2e::Control& c : layout.controls)
+                if (c.name == control) {
+                    activate(w->id);
+                    XSync(input->xdpy, False);
+                    note("by hand: %s of %s", control, kind.c_str());
+                    clickAt(w->x + e2e::pixels(c.left + c.width / 2),
+                            w->y + e2e::pixels(c.top + c.height / 2), 1);
+                    XSync(input->xdpy, False);
+                }
+        }
+        for (int i = 0; i < 100 && !done(); ++i)
+            pause(10);
+    }
+}
+
+// Loading when nothing was saved keeps the bricks count of the game dealt before, so a save of
+// the empty level-0 board it gives carries that count: 805 after a game on level 3. The storm's
+// check once took that record for one the game cannot write; it is played here on every storm so
+// that the check keeps telling it from a wrong one.
+void loadNothingThenSave() {
+    run(quoted(options.reg) + " --hive " + quoted(options.hive) +
+        " add 'HKLM\\Software\\Ferrowind\\Quelmora' /v GameLev /d 3 /f >/dev/null 2>&1");
+    startProgram();
+    auto up = [](const char* kind, int level) {
+        return [=] { return windowUp(kind, level).has_value(); };
+    };
+    clickUntil("set", 0, "butGame", up("game", 2));
+    clickUntil("game", 2, "butMenu", up("menu", 0));
+    clickUntil("menu", 0, "butLoad", up("game", 0));
+    clickUntil("game", 0, "butMenu", up("menu", 0));
+    clickUntil("menu", 0, "butSave", [] { return storedValue("GameSaveA").has_value(); });
+    const std::string header = storedValue("GameSaveA").value_or("");
+    if (header != "0,3,0,NoName,805" || storedValue("GameSaveB") != std::string(176, '0'))
+        fault("the case played by hand saved \"" + header +
+              "\", not an empty level-0 board with the 805 bricks of the level-3 deal");
+    checkHive();
+    finish();
+}
+
 void fault(const std::string& what) {
     std::printf("FAULT after %ld events in %d runs (seed %llu): %s\n", eventsSent, runs,
                 static_cast<unsigned long long>(options.seed), what.c_str());
@@ -1003,6 +1091,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const auto begin = Clock::now();
+    loadNothingThenSave();
     const auto limit = begin + std::chrono::duration<double>(options.seconds);
     long reported = 0;
     while (eventsSent < options.events && Clock::now() < limit) {

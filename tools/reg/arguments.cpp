@@ -129,7 +129,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--hive" || arg == "--codepage") {
-            if (i + 1 >= args.size())
+            // Empty text is no value: --hive '' would go to the user's own hive and --codepage ''
+            // to the file's default code page, as if neither had been given.
+            if (i + 1 >= args.size() || args[i + 1].empty())
                 fail(arg + " needs a value.");
             (arg == "--hive" ? line.hive : line.codepage) = args[++i];
         } else if (line.command.empty()) {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -190,4 +191,15 @@ std::string describeResult(LONG result) {
     default:
         return "The registry call failed with code " + std::to_string(result) + ".";
     }
+}
+
+std::string describeKeyResult(const KeyName& key, LONG result) {
+    const std::size_t depth =
+        key.path.empty()
+            ? 0
+            : 1 + static_cast<std::size_t>(std::count(key.path.begin(), key.path.end(), '\\'));
+    if (result == ERROR_INVALID_PARAMETER && depth > maxKeyDepth)
+        return "Invalid key name: a key lies at most " + std::to_string(maxKeyDepth) +
+               " levels below its root, and this one would lie " + std::to_string(depth) + ".";
+    return describeResult(result);
 }

@@ -62,3 +62,5 @@ KeyName childOf(const KeyName& key, const std::string& child);
 
 // A one-line text for a result code, for the tool's "ERROR: ..." line.
 std::string describeResult(LONG result);
+// The same for a call on the key named: one the hive refuses for its depth says so.
+std::string describeKeyResult(const KeyName& key, LONG result);

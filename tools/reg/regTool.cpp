@@ -2,12 +2,12 @@
 
 #include "tools/reg/arguments.h"
 #include "tools/reg/codepage.h"
+#include "tools/reg/files.h"
 #include "tools/reg/hiveKeys.h"
 #include "tools/reg/regFile.h"
 #include "tools/reg/valueText.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -30,6 +30,8 @@ REG_DWORD_BIG_ENDIAN, REG_BINARY or REG_NONE. DWORD and QWORD data are decimal o
 0x hexadecimal, BINARY and NONE data are hexadecimal digits, MULTI_SZ strings are
 separated by \0 (or by the /se separator).
 /f and /y answer Yes to the question add, delete and export would ask.
+export writes FILE - to standard output, and a FIFO or a device as a stream; a
+regular file is replaced whole, keeping its mode and owner.
 export writes a "Windows Registry Editor Version 5.00" file (UTF-16LE); import reads
 those and REGEDIT4 files, which are read in Windows-1251 unless --codepage names
 another code page (a number such as 1252, or an iconv name); a version 5 file
@@ -46,45 +48,56 @@ bool confirm(std::istream& in, std::ostream& out, const std::string& question) {
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
+// Opens for reading the key `key` names, `sub` below the open key (or root) `parent`; a failure
+// ends the command. A walk of a tree opens each key from its parent's handle: opened from the
+// root, each key of a deep tree would be looked for along its whole path again, and the walk
+// would take time that grows with the square of the depth.
+OpenKey openBelow(HKEY parent, const std::string& sub, const KeyName& key) {
+    HKEY handle = 0;
+    LONG r = RegOpenKeyExA(parent, sub.c_str(), 0, KEY_READ, &handle);
+    OpenKey open(handle);
+    if (r != ERROR_SUCCESS)
+        fail(describeKeyResult(key, r));
+    return open;
+}
+
 // The values of a key and the names of its subkeys, read in full; a failure ends the command.
 struct KeyContents {
     std::vector<Value> values;
     std::vector<std::string> subKeys;
 };
 
-KeyContents contentsOf(const KeyName& key) {
-    OpenKey open;
-    if (LONG r = openKey(key, KEY_READ, open); r != ERROR_SUCCESS)
-        failWith(r);
+KeyContents contentsOf(HKEY key) {
     KeyContents contents;
-    if (LONG r = valuesOf(open.get(), contents.values); r != ERROR_SUCCESS)
+    if (LONG r = valuesOf(key, contents.values); r != ERROR_SUCCESS)
         failWith(r);
-    if (LONG r = subKeysOf(open.get(), contents.subKeys); r != ERROR_SUCCESS)
+    if (LONG r = subKeysOf(key, contents.subKeys); r != ERROR_SUCCESS)
         failWith(r);
     return contents;
 }
 
-void queryKey(std::ostream& out, const KeyName& key, bool recurse) {
-    auto [values, subKeys] = contentsOf(key);
+void queryKey(std::ostream& out, HKEY parent, const std::string& sub, const KeyName& key,
+              bool recurse) {
+    OpenKey open = openBelow(parent, sub, key);
+    auto [values, subKeys] = contentsOf(open.get());
     out << "\n" << displayName(key) << "\n";
     for (const Value& v : values)
         printValue(out, v);
     if (recurse) {
-        for (const std::string& sub : subKeys)
-            queryKey(out, childOf(key, sub), true);
+        for (const std::string& child : subKeys)
+            queryKey(out, open.get(), child, childOf(key, child), true);
         return;
     }
     if (!subKeys.empty())
         out << "\n";
-    for (const std::string& sub : subKeys)
-        out << displayName(childOf(key, sub)) << "\n";
+    for (const std::string& child : subKeys)
+        out << displayName(childOf(key, child)) << "\n";
 }
 
 // Every key at or below `key` that holds the value, printed as a block; the number found.
-int searchValue(std::ostream& out, const KeyName& key, const std::string& name, bool recurse) {
-    OpenKey open;
-    if (LONG r = openKey(key, KEY_READ, open); r != ERROR_SUCCESS)
-        failWith(r);
+int searchValue(std::ostream& out, HKEY parent, const std::string& sub, const KeyName& key,
+                const std::string& name, bool recurse) {
+    OpenKey open = openBelow(parent, sub, key);
     int found = 0;
     Value v;
     LONG r = valueOf(open.get(), name, v);
@@ -99,8 +112,8 @@ int searchValue(std::ostream& out, const KeyName& key, const std::string& name, 
         std::vector<std::string> subKeys;
         if (LONG e = subKeysOf(open.get(), subKeys); e != ERROR_SUCCESS)
             failWith(e);
-        for (const std::string& sub : subKeys)
-            found += searchValue(out, childOf(key, sub), name, true);
+        for (const std::string& child : subKeys)
+            found += searchValue(out, open.get(), child, childOf(key, child), name, true);
     }
     return found;
 }
@@ -112,9 +125,9 @@ void query(const CommandLine& line, std::ostream& out) {
     std::optional<std::string> name = valueNameOption(line);
     std::ostringstream text; // nothing is printed when the query fails part way
     if (!name) {
-        queryKey(text, key, recurse);
+        queryKey(text, key.root, key.path, key, recurse);
     } else {
-        int found = searchValue(text, key, *name, recurse);
+        int found = searchValue(text, key.root, key.path, key, *name, recurse);
         if (found == 0)
             failWith(ERROR_FILE_NOT_FOUND);
         if (recurse)
@@ -154,7 +167,7 @@ void add(const CommandLine& line, std::istream& in, std::ostream& out) {
     RegTransaction change;
     OpenKey open;
     if (LONG r = createKey(key, open); r != ERROR_SUCCESS)
-        failWith(r);
+        fail(describeKeyResult(key, r));
     if (name) {
         if (LONG r = RegSetValueExA(open.get(), name->c_str(), 0, type,
                                     reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -179,7 +192,7 @@ void remove(const CommandLine& line, std::istream& in, std::ostream& out) {
 
     OpenKey open;
     if (LONG r = openKey(key, KEY_ALL_ACCESS, open); r != ERROR_SUCCESS)
-        failWith(r);
+        fail(describeKeyResult(key, r));
     std::vector<Value> values;
     if (allValues) {
         if (LONG r = valuesOf(open.get(), values); r != ERROR_SUCCESS)
@@ -215,13 +228,14 @@ void remove(const CommandLine& line, std::istream& in, std::ostream& out) {
     out << "The operation completed successfully.\n";
 }
 
-void exportKey(RegFileWriter& file, const KeyName& key) {
-    auto [values, subKeys] = contentsOf(key);
+void exportKey(RegFileWriter& file, HKEY parent, const std::string& sub, const KeyName& key) {
+    OpenKey open = openBelow(parent, sub, key);
+    auto [values, subKeys] = contentsOf(open.get());
     file.key(key);
     for (const Value& v : values)
         file.value(v);
-    for (const std::string& sub : subKeys)
-        exportKey(file, childOf(key, sub));
+    for (const std::string& child : subKeys)
+        exportKey(file, open.get(), child, childOf(key, child));
 }
 
 void exportFile(const CommandLine& line, std::istream& in, std::ostream& out) {
@@ -229,28 +243,18 @@ void exportFile(const CommandLine& line, std::istream& in, std::ostream& out) {
     KeyName key = keyArgument(line.plain[0]);
     const std::string& path = line.plain[1];
     RegFileWriter file;
-    exportKey(file, key);
+    exportKey(file, key.root, key.path, key);
+    const bool toStandardOutput = path == "-";
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) && !line.options.count("/Y") &&
+    if (!toStandardOutput &&
+        std::filesystem::exists(std::filesystem::symlink_status(path, ignored)) &&
+        !line.options.count("/Y") &&
         !confirm(in, out, "File " + path + " already exists. Overwrite"))
         fail("The operation was cancelled.");
-    // Written beside the target and renamed over it, so a failed export leaves the old file.
-    std::string temporary = path + ".part";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << file.bytes();
-        stream.close();
-        if (!stream) {
-            std::filesystem::remove(temporary, ignored);
-            fail("Cannot write the file \"" + path + "\".");
-        }
-    }
-    std::filesystem::rename(temporary, path, ignored);
-    if (ignored) {
-        std::filesystem::remove(temporary, ignored);
-        fail("Cannot write the file \"" + path + "\".");
-    }
-    out << "The operation completed successfully.\n";
+    writeExportFile(path, file.bytes(), out);
+    // Standard output carries the file: nothing may follow it there.
+    if (!toStandardOutput)
+        out << "The operation completed successfully.\n";
 }
 
 LONG applyChange(const RegFileChange& change, OpenKey& current) {
@@ -274,18 +278,13 @@ LONG applyChange(const RegFileChange& change, OpenKey& current) {
     return ERROR_INVALID_PARAMETER;
 }
 
-void importFile(const CommandLine& line, std::ostream& out) {
+void importFile(const CommandLine& line, std::ostream& out, std::size_t importLimit) {
     allowOnly(line, {}, 1);
     const std::string& path = line.plain[0];
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        fail("Cannot open the file \"" + path + "\".");
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
     std::string codepage = line.codepage.empty() ? "" : codepageName(line.codepage);
     if (!codepage.empty() && !isKnownEncoding(codepage))
         fail("Unknown code page \"" + line.codepage + "\".");
-    RegFileContent content = readRegFile(bytes.str(), codepage);
+    RegFileContent content = readRegFile(readImportFile(path, importLimit), codepage);
     if (!content.error.empty())
         fail(path + ", line " + std::to_string(content.errorLine) + ": " + content.error + ".");
 
@@ -293,7 +292,8 @@ void importFile(const CommandLine& line, std::ostream& out) {
     OpenKey current;
     for (const RegFileChange& change : content.changes)
         if (LONG r = applyChange(change, current); r != ERROR_SUCCESS)
-            fail(path + ", line " + std::to_string(change.line) + ": " + describeResult(r));
+            fail(path + ", line " + std::to_string(change.line) + ": " +
+                 describeKeyResult(change.key, r));
     current = OpenKey();
     if (LONG r = import.commit(); r != ERROR_SUCCESS)
         failWith(r);
@@ -303,7 +303,7 @@ void importFile(const CommandLine& line, std::ostream& out) {
 } // namespace
 
 int runRegTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, std::size_t importLimit) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             out << usageText << "  " << regHivePath() << "\n";
@@ -326,7 +326,7 @@ int runRegTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         else if (line.command == "EXPORT")
             exportFile(line, in, out);
         else
-            importFile(line, out);
+            importFile(line, out, importLimit);
     } catch (const Failure& failure) {
         out << std::flush;
         err << "ERROR: " << failure.message << "\n";

@@ -616,6 +616,72 @@ TEST_F(Registry, KeyPathsMayEndInSeveralBackslashes) {
     RegCloseKey(trail);
 }
 
+// A chain of `levels` keys named "d", as a path: "d\d\...\d".
+std::string chain(DWORD levels) {
+    std::string path;
+    for (DWORD i = 0; i < levels; ++i)
+        path += i ? "\\d" : "d";
+    return path;
+}
+
+TEST_F(Registry, KeysLieAtMost512LevelsBelowTheirRoot) {
+    // Counted from the root, whether the path starts at the root or at a handle below it, and the
+    // same for every call that takes a path: no key can be made deeper, nor a deeper path opened
+    // or deleted (which a hive made before the bound may still hold).
+    HKEY middle = create(HKEY_CURRENT_USER, chain(500).c_str());
+    const std::string deepest = chain(maxKeyDepth);
+    const std::string tooDeep = chain(maxKeyDepth + 1);
+    const std::string deepestEnded = deepest + "\\\\"; // the ends are no level
+    struct Case {
+        const char* what;
+        HKEY from;
+        std::string path;
+        LONG result;
+    };
+    const Case cases[] = {
+        {"the deepest from the root", HKEY_CURRENT_USER, deepest, ERROR_SUCCESS},
+        {"with trailing backslashes", HKEY_CURRENT_USER, deepestEnded, ERROR_SUCCESS},
+        {"one deeper from the root", HKEY_CURRENT_USER, tooDeep, ERROR_INVALID_PARAMETER},
+        {"the deepest from a handle at 500", middle, chain(12), ERROR_SUCCESS},
+        {"one deeper from a handle at 500", middle, chain(13), ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY key = 0;
+        EXPECT_EQ(RegCreateKeyExA(c.from, c.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  c.result);
+        EXPECT_EQ(key != 0, c.result == ERROR_SUCCESS);
+        RegCloseKey(key);
+        key = 0;
+        EXPECT_EQ(RegOpenKeyExA(c.from, c.path.c_str(), 0, KEY_READ, &key), c.result);
+        if (c.result == ERROR_SUCCESS) {
+            // And nothing below the deepest key, through its own handle.
+            HKEY below = 0;
+            EXPECT_EQ(RegCreateKeyExA(key, "more", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below,
+                                      nullptr),
+                      ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(RegOpenKeyExA(key, "more", 0, KEY_READ, &below), ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(below, 0u);
+            // The handle's own key is at the bound, not past it.
+            EXPECT_EQ(RegOpenKeyExA(key, "", 0, KEY_READ, &below), ERROR_SUCCESS);
+            RegCloseKey(below);
+        }
+        RegCloseKey(key);
+        if (c.result != ERROR_SUCCESS) {
+            EXPECT_EQ(RegDeleteKeyA(c.from, c.path.c_str()), c.result);
+            EXPECT_EQ(RegDeleteTreeA(c.from, c.path.c_str()), c.result);
+        }
+    }
+    // Nothing was made past the bound: the deepest key has no subkey.
+    HKEY last = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, KEY_READ, &last), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys(last), std::vector<std::string>{});
+    RegCloseKey(last);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, deepest.c_str()), ERROR_SUCCESS);
+    RegCloseKey(middle);
+}
+
 TEST_F(Registry, ARootOpenedItselfIsTheRoot) {
     struct Case {
         HKEY root;

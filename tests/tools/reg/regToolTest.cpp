@@ -8,9 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -21,10 +30,11 @@ struct ToolRun {
 };
 
 // Runs the tool in process on the test's hive; `answers` is what the user types at questions.
-ToolRun reg(std::vector<std::string> args, const std::string& answers = "") {
+ToolRun reg(std::vector<std::string> args, const std::string& answers = "",
+            std::size_t importLimit = importSizeLimit) {
     std::istringstream in(answers);
     std::ostringstream out, err;
-    int status = runRegTool(args, in, out, err);
+    int status = runRegTool(args, in, out, err, importLimit);
     return {status, out.str(), err.str()};
 }
 
@@ -205,6 +215,9 @@ TEST_F(RegTool, FailuresSayOneLineAndExitWithOne) {
         {"import", folder_.file("missing.reg")},
         {"import", folder_.file("missing.reg"), "--codepage", "nonsense-page"},
         {"query", gameKey, "--codepage", "1251"},
+        // Empty text is no code page, and no hive: never the file's default nor the user's own.
+        {"import", folder_.file("x.reg"), "--codepage", ""},
+        {"--hive", "", "query", gameKey},
     };
     const auto before = wholeHive();
     for (const auto& args : cases) {
@@ -649,6 +662,245 @@ TEST_F(RegTool, AMalformedFileIsRefusedWithItsLineAndChangesNothing) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(wholeHive(), before);
     }
+}
+
+struct stat statusOf(const std::string& path, bool followLink = true) {
+    struct stat st {};
+    EXPECT_EQ(followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// What a FIFO's reader gets, read on a thread of its own while the tool writes.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+        : path_(path), thread_([this] { bytes_ = readFile(path_); }) {}
+    std::string bytes() {
+        // Had the tool never opened it, the reader would wait for ever: a writer that comes and
+        // goes at once ends its read.
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        thread_.join();
+        return bytes_;
+    }
+
+private:
+    std::string path_;
+    std::string bytes_;
+    std::thread thread_;
+};
+
+TEST_F(RegTool, ExportWritesEachKindOfFileAsWhatItIs) {
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    ToolRun streamed = reg({"export", gameKey, "-"});
+    ASSERT_EQ(streamed.status, 0);
+    const std::string exported = streamed.out; // standard output carries the file alone
+    EXPECT_EQ(exported.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(exported, utf16("Windows Registry Editor Version 5.00\r\n\r\n"
+                              "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n"
+                              "\"GameLev\"=\"2\"\r\n\r\n"));
+
+    const mode_t umaskBefore = ::umask(027);
+    const std::string file = folder_.file("scores.reg");
+    // A private backup is replaced whole, and stays private.
+    writeFile(file, "old");
+    ::chmod(file.c_str(), 0600);
+    const ino_t oldInode = statusOf(file).st_ino;
+    EXPECT_EQ(reg({"export", gameKey, file, "/y"}).status, 0);
+    EXPECT_EQ(readFile(file), exported);
+    EXPECT_EQ(statusOf(file).st_mode & 07777, 0600u);
+    EXPECT_NE(statusOf(file).st_ino, oldInode) << "renamed over, not written in place";
+    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+    // A new file is made as any tool makes one: 0666 less the umask.
+    const std::string fresh = folder_.file("fresh.reg");
+    EXPECT_EQ(reg({"export", gameKey, fresh}).status, 0);
+    EXPECT_EQ(statusOf(fresh).st_mode & 07777, 0640u);
+    // A symbolic link is written through to its target, which keeps its mode; one that points
+    // nowhere yet makes its target.
+    const std::string link = folder_.file("link.reg");
+    const std::string target = folder_.file("target.reg");
+    writeFile(target, "old");
+    ::chmod(target.c_str(), 0604);
+    std::filesystem::create_symlink("target.reg", link);
+    EXPECT_EQ(reg({"export", gameKey, link, "/y"}).status, 0);
+    EXPECT_TRUE(S_ISLNK(statusOf(link, false).st_mode));
+    EXPECT_EQ(readFile(target), exported);
+    EXPECT_EQ(statusOf(target).st_mode & 07777, 0604u);
+    const std::string dangling = folder_.file("dangling.reg");
+    std::filesystem::create_symlink("made.reg", dangling);
+    EXPECT_EQ(reg({"export", gameKey, dangling, "/y"}).status, 0);
+    EXPECT_TRUE(S_ISLNK(statusOf(dangling, false).st_mode));
+    EXPECT_EQ(readFile(folder_.file("made.reg")), exported);
+    ::umask(umaskBefore);
+    // A FIFO is written as a stream, and stays a FIFO.
+    const std::string fifo = folder_.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        FifoReader reader(fifo);
+        EXPECT_EQ(reg({"export", gameKey, fifo, "/y"}).status, 0);
+        EXPECT_EQ(reader.bytes(), exported);
+    }
+    EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
+    // Kinds no export can be written to are refused by name, and left as they were.
+    const std::string socketPath = folder_.file("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string path;
+        const char* said;
+    } refused[] = {{folder_.path().string(), "it is a directory"}, {socketPath, "it is a socket"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.path);
+        ToolRun run = reg({"export", gameKey, r.path, "/y"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(S_ISSOCK(statusOf(socketPath).st_mode));
+    ::close(listening);
+}
+
+TEST_F(RegTool, ExportWritesACharacterDeviceAsAStream) {
+    // Nodes of the test's own where it may make them (as root), so that a fault replaces no node
+    // of the machine; otherwise the machine's own, which a user may write but not replace.
+    std::string null = "/dev/null", full = "/dev/full";
+    if (::geteuid() == 0) {
+        null = folder_.file("null");
+        full = folder_.file("full");
+        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        const int fd = ::open(null.c_str(), O_WRONLY);
+        if (fd < 0)
+            GTEST_SKIP() << "device nodes do not open in " << folder_.path() << " (nodev)";
+        ::close(fd);
+    }
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    ToolRun run = reg({"export", gameKey, null, "/y"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "The operation completed successfully.\n");
+    run = reg({"export", gameKey, full, "/y"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no space left on device"), std::string::npos) << run.err;
+    for (const std::string& node : {null, full}) {
+        EXPECT_TRUE(S_ISCHR(statusOf(node).st_mode)) << node << " was replaced";
+        EXPECT_FALSE(std::filesystem::exists(node + ".part"));
+    }
+}
+
+TEST_F(RegTool, ExportReplacingAFileKeepsItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    setValue(game, "GameLev", REG_SZ, std::string("2\0", 2));
+    const std::string file = folder_.file("theirs.reg");
+    writeFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    EXPECT_EQ(reg({"export", gameKey, file, "/y"}).status, 0);
+    const struct stat st = statusOf(file);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(file).substr(0, 2), "\xFF\xFE");
+}
+
+TEST_F(RegTool, ImportReadsWithABoundAndRefusesADirectory) {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Ferrowind\\Quelmora]\r\n"
+                             "\"GameLev\"=\"3\"\r\n";
+    const std::string sound = utf16(text);
+    const std::string padded = utf16(text + ";" + std::string(4096, 'x') + "\r\n");
+    // A regular file past the bound is refused before it is read: one of the real bound's size
+    // takes no room on the disk.
+    const std::string huge = folder_.file("huge.reg");
+    writeFile(huge, sound);
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(importSizeLimit) + 1), 0);
+    const std::string big = folder_.file("big.reg");
+    writeFile(big, padded);
+    const std::string fifo = folder_.file("fifo.reg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO's writer whose reader gave up gets EPIPE, not the signal.
+    struct sigaction ignore {
+    }, before{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t limit;
+        std::string feed; // written into the FIFO while the tool reads it
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a directory", folder_.path().string(), importSizeLimit, "", "it is a directory"},
+        {"a file past the bound", huge, importSizeLimit, "", "larger than 1073741824 bytes"},
+        {"an endless stream", "/dev/zero", 4096, "", "larger than 4096 bytes"},
+        {"a stream one past the bound", fifo, padded.size() - 1, padded, "larger than"},
+        {"a file one past the bound", big, padded.size() - 1, "", "larger than"},
+    };
+    const auto hiveBefore = wholeHive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::thread> writer;
+        if (!c.feed.empty())
+            writer.emplace([&] { writeFile(c.path, c.feed); });
+        ToolRun run = reg({"import", c.path}, "", c.limit);
+        if (writer)
+            writer->join();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(wholeHive(), hiveBefore);
+    }
+    // Up to the bound, a stream and a file import as any file does.
+    {
+        std::thread writer([&] { writeFile(fifo, sound); });
+        EXPECT_EQ(reg({"import", fifo}, "", sound.size()).status, 0);
+        writer.join();
+    }
+    EXPECT_EQ(stored(game, "GameLev"), std::string("3\0", 2));
+    EXPECT_EQ(reg({"import", big}, "", padded.size()).status, 0);
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+TEST_F(RegTool, KeysDeeperThanTheHiveAllowsAreRefusedByName) {
+    std::string deepest = "HKEY_CURRENT_USER";
+    for (DWORD i = 0; i < maxKeyDepth; ++i)
+        deepest += "\\k";
+    const std::string tooDeep = deepest + "\\k";
+    const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::string file = folder_.file("deep.reg");
+
+    writeFile(file, utf16(header + "[" + deepest + "]\r\n\"Level\"=\"512\"\r\n"));
+    ASSERT_EQ(reg({"import", file}).status, 0);
+    ToolRun run = reg({"query", "HKCU\\k", "/s"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(deepest + "\n    Level    REG_SZ    512\n"), std::string::npos);
+    run = reg({"export", "HKCU\\k", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    const auto before = wholeHive();
+    writeFile(file, utf16(header + "[HKEY_CURRENT_USER\\Other]\r\n\"A\"=\"a\"\r\n\r\n[" + tooDeep +
+                          "]\r\n\"Level\"=\"513\"\r\n"));
+    const std::vector<std::vector<std::string>> refused = {
+        {"import", file},
+        {"add", tooDeep, "/v", "Level", "/d", "513", "/f"},
+        {"query", tooDeep},
+        {"delete", tooDeep, "/f"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[0]);
+        run = reg(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("at most 512 levels below its root, and this one would lie 513"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(wholeHive(), before);
+    }
+    EXPECT_NE(reg({"import", file}).err.find("deep.reg, line 6: "), std::string::npos);
 }
 
 TEST_F(RegTool, TheProgramExitsWithItsStatus) {
