@@ -86,13 +86,17 @@ cat >"$root/tmp/start.sh" <<'EOF'
 set -u
 export XDG_RUNTIME_DIR=/tmp/runtime-player
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-Xvfb :5 -screen 0 1024x768x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# A display of its own: the chroot shares the machine's abstract X sockets, so Xvfb picks one free.
+: >/tmp/display
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display >/tmp/xvfb.log 2>&1 &
 xvfb=$!
-export DISPLAY=:5
+game=
+trap 'kill $game $xvfb 2>/dev/null' EXIT
 for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
+    [ -s /tmp/display ] && break
     sleep 0.1
 done
+export DISPLAY=:$(cat /tmp/display)
 [ -e "$HOME/.local/share/quelmora/hive.db" ] && echo "a hive before the first start"
 quelmora >/tmp/quelmora.log 2>&1 &
 game=$!
@@ -106,12 +110,12 @@ for _ in $(seq 300); do
 done
 echo "settings window shown: $shown"
 quelmora-reg query 'HKCR\CLSID' /s | grep -o '/usr/lib/quelmora/lib[a-z]*\.so' | sort -u
-kill $game
-wait $game
-kill $xvfb
+kill $game # still running: it fails when the game has ended on its own
+wait $game || true
 EOF
 say "quelmora from the user's PATH, first start"
-in_root su - player -c 'bash /tmp/start.sh' >"$folder/start.out" 2>&1
+in_root su - player -c 'bash -e /tmp/start.sh' >"$folder/start.out" 2>&1 ||
+    { cat "$folder/start.out" "$root/tmp/quelmora.log"; fail "the start as the new user"; }
 cat "$folder/start.out"
 grep -q 'a hive before' "$folder/start.out" && fail "the new user had a hive already"
 grep -qx 'settings window shown: yes' "$folder/start.out" ||
