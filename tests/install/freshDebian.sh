@@ -67,7 +67,8 @@ fresh_system() {
 install_package() {
     local log=$folder/install$1.log start
     start=$(date +%s)
-    in_root apt-get install -y "$package" >"$log" 2>&1 || { tail -30 "$log"; fail "apt-get install"; }
+    in_root apt-get install -y "$package" >"$log" 2>&1 ||
+        { tail -30 "$log"; fail "apt-get install"; }
     [ "$(in_root dpkg-query -W -f '${db:Status-Status}' quelmora)" = installed ] ||
         fail "quelmora is not installed"
     say "apt-get install ./$(basename "$deb"): $(grep -c '^Setting up' "$log") packages set up in" \
@@ -148,7 +149,8 @@ remove_package() {
         esac
     done < <(dpkg-deb -c "$deb" | awk '$6 != "./" { print substr($6, 2) }')
     [ "$(sha256sum <"$hive")" = "$sum" ] || fail "the user's hive changed"
-    say "apt-get remove quelmora: no file of the package left, no record in dpkg, the hive as it was"
+    say "apt-get remove quelmora: no file of the package left, no record in dpkg," \
+        "the hive as it was"
 }
 
 # Every path of the system but the folders that change on their own or are apt's and dpkg's.
