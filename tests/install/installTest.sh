@@ -26,6 +26,12 @@ done
 if [ -x "$build/bin/quelmora" ]; then
     [ -x "$prefix/bin/quelmora" ] || fail "bin/quelmora is missing"
 fi
+# The games/ of the Debian package is not for a prefix: there the game's program is in bin/.
+[ -e "$prefix/games" ] && fail "the prefix has a games/ folder"
+for page in man6/quelmora.6 man1/quelmora-reg.1 man1/quelmora-regsvr.1 man1/quelmora-ctltest.1; do
+    [ -f "$prefix/share/man/$page.gz" ] || fail "share/man/$page.gz is missing"
+done
+[ -f "$prefix/share/doc/quelmora/copyright" ] || fail "no copyright file"
 for library in libquelmora-runtime.so libpelorin.so libtavisk.so; do
     [ -f "$prefix/$libdir/$library" ] || fail "$libdir/$library is missing"
 done
