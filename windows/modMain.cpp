@@ -60,9 +60,12 @@ void startUp(const std::filesystem::path& programFile) {
         forms::endNow();
         return;
     }
+    // The loader goes up first: while the window system maps it, the control libraries are
+    // registered where a new user's hive lacks them and the control host is made ready, which the
+    // player cannot see.
+    frmLoad->show();
     registerMissingControls(programFile);
     installControlHost();
-    frmLoad->show();
     forms::doEvents();
     tileColors = paletteColors;
     frmSet->show();
