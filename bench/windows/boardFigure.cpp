@@ -175,6 +175,11 @@ int main(int argc, char** argv) {
                 "before)\n",
                 toBoard, lostClicks);
 
+    if (presses == 0) {
+        xdo_free(xdo);
+        return 0;
+    }
+
     // The board and the status panel beneath it, which a move onto a brick redraws.
     const Rect wholeBoard{board.x, board.y, board.columns * board.cell,
                           board.rows * board.cell + 40};

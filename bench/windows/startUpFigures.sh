@@ -10,9 +10,9 @@
 # loader) and the settings window are mapped and painted, and the resident memory 2 s after.
 #
 # The game window, for the build tree's program and each further PROGRAM, on the hard level with a
-# fresh user: "Начать игру" clicked to the board on the screen; a press on a brick to the new
-# board on the screen, median of 100 presses; and a pointer move onto a brick to the status panel
-# showing its points, median of 100 moves.
+# fresh user: "Начать игру" clicked to the board on the screen, median of RUNS starts; then, in the
+# last, a press on a brick to the new board on the screen, median of 100 presses, and a pointer
+# move onto a brick to the status panel showing its points, median of 100 moves.
 #   bench/windows/startUpFigures.sh [BUILD-FOLDER [PROGRAM...]]     (default build-release)
 #   RUNS=5 PRESSES=100 MOVES=100 (environment) set the counts.
 set -euo pipefail
@@ -38,19 +38,34 @@ read -r gw gh <<<"$(size_of game 2)"
 gx=$(((1024 - gw) / 2)) gy=$(((768 - gh) / 2))
 user=0
 for program in "$build/bin/quelmora" "${others[@]}"; do
-    user=$((user + 1))
     echo
     echo "== the game window: $program"
-    export XDG_DATA_HOME="$XS_DIR/data-$user"
-    hive="$XDG_DATA_HOME/quelmora/hive.db"
-    mkdir -p "$XDG_DATA_HOME/quelmora"
-    "$reg" --hive "$hive" add "$key" /v GameLev /d 3 /f >/dev/null
-    "$reg" --hive "$hive" add "$key" /v GameCol /d 6 /f >/dev/null
-    start_quelmora
-    wait_window set
-    park_pointer
-    "$build/bin/boardFigure" "$presses" $((wx + $(px $((480 + 750))))) \
-        $((wy + $(px $((2520 + 187))))) $((gx + 10)) $((gy + 23)) 35 23 20
+    clicks=()
+    for round in $(seq "$runs"); do
+        user=$((user + 1))
+        export XDG_DATA_HOME="$XS_DIR/data-$user"
+        hive="$XDG_DATA_HOME/quelmora/hive.db"
+        mkdir -p "$XDG_DATA_HOME/quelmora"
+        "$reg" --hive "$hive" add "$key" /v GameLev /d 3 /f >/dev/null
+        "$reg" --hive "$hive" add "$key" /v GameCol /d 6 /f >/dev/null
+        start_quelmora
+        wait_window set
+        park_pointer
+        # The presses in the last round only.
+        n=0
+        [ "$round" = "$runs" ] && n=$presses
+        out=$("$build/bin/boardFigure" "$n" $((wx + $(px $((480 + 750))))) \
+            $((wy + $(px $((2520 + 187))))) $((gx + 10)) $((gy + 23)) 35 23 20)
+        echo "$out"
+        clicks+=("$(sed -n 's/^click on the start button to the board on the screen: \([0-9.]*\) ms.*/\1/p' <<<"$out")")
+        if [ "$round" != "$runs" ]; then
+            kill "$app"
+            wait "$app" 2>/dev/null || true
+            wait_gone game 2
+        fi
+    done
+    printf '%s\n' "${clicks[@]}" | sort -n |
+        awk '{ v[NR] = $1 } END { printf "click to board: median %.2f ms of %d\n", v[int((NR + 1) / 2)], NR }'
     wait_window game 2
     park_pointer
     shot "$XS_DIR/board.png"
