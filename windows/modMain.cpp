@@ -2,6 +2,7 @@
 
 #include "controls/host/hosting.h"
 #include "controls/host/registration.h"
+#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
 #include "windows/frmLoad.h"
@@ -71,4 +72,7 @@ void startUp(const std::filesystem::path& programFile) {
     frmSet->show();
     forms::doEvents();
     hideLoader();
+    // While the player reads the settings window, the game window's pictures are decoded, so
+    // that the start button opens it without decoding them.
+    forms::whenIdle(prepareGameWindow);
 }

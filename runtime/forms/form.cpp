@@ -443,6 +443,11 @@ void runEventLoop() {
     deleteUnloadedIfIdle();
 }
 
+void whenIdle(std::function<void()> call) {
+    ensureApplication();
+    QTimer::singleShot(0, qApp, std::move(call));
+}
+
 void interceptEnd(std::function<void()> interceptor) {
     life().endInterceptor = std::move(interceptor);
 }
