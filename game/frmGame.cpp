@@ -74,8 +74,16 @@ void placeControl(forms::Control& control, const Place& place) {
 
 } // namespace
 
+namespace {
+constexpr const char* description = ":/game/frmGame.json";
+}
+
+void prepareGameWindow() {
+    forms::preparePictures(description);
+}
+
 FrmGame::FrmGame()
-    : Form(":/game/frmGame.json"), picGame(pictureBox("picGame")), picStat(pictureBox("picStat")),
+    : Form(description), picGame(pictureBox("picGame")), picStat(pictureBox("picStat")),
       lblMoveF(label("lblMoveF")) {
     bind("picGame_MouseMove", &FrmGame::picGame_MouseMove);
     bind("picGame_MouseDown", &FrmGame::picGame_MouseDown);

@@ -44,3 +44,7 @@ private:
 };
 
 extern forms::DefaultInstance<FrmGame> frmGame;
+
+// Decodes the game window's pictures (the three skins, the buttons' faces) ahead of its first
+// opening, which then takes them decoded: for a moment when the player is not waiting on it.
+void prepareGameWindow();

@@ -2,6 +2,7 @@
 
 #include "controls/host/hosting.h"
 #include "controls/host/registration.h"
+#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
 #include "windows/frmLoad.h"
@@ -60,12 +61,18 @@ void startUp(const std::filesystem::path& programFile) {
         forms::endNow();
         return;
     }
+    // The loader goes up first: while the window system maps it, the control libraries are
+    // registered where a new user's hive lacks them and the control host is made ready, which the
+    // player cannot see.
+    frmLoad->show();
     registerMissingControls(programFile);
     installControlHost();
-    frmLoad->show();
     forms::doEvents();
     tileColors = paletteColors;
     frmSet->show();
     forms::doEvents();
     hideLoader();
+    // While the player reads the settings window, the game window's pictures are decoded, so
+    // that the start button opens it without decoding them.
+    forms::whenIdle(prepareGameWindow);
 }

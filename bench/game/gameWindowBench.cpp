@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <string>
 
 namespace {
 
@@ -149,12 +150,13 @@ void BM_DrawStatus(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawStatus)->Unit(benchmark::kMicrosecond);
 
-// Opening the game window of level index 2 until the window system has painted it: the
-// description's pictures read, the buttons made, the board dealt and drawn. On a screen scaled by
-// 2 (QT_SCALE_FACTOR=2) the paint also reads the twins at twice the size of the skin and of the
-// buttons' faces, which a window at scale 1 never reads.
+// Opening the game window until the window system has painted it: the description's pictures
+// read, the buttons made, the board dealt and drawn; on every level (the argument is the stored
+// GameLev). On a screen scaled by 2 (QT_SCALE_FACTOR=2) the paint also reads the twins at twice
+// the size of the skin and of the buttons' faces, which a window at scale 1 never reads.
 void BM_OpenGameWindow(benchmark::State& state) {
     hardGame();
+    writeRegString(gameRoot, gameKeyPath, "GameLev", std::to_string(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         frmGame.unload();
@@ -163,7 +165,14 @@ void BM_OpenGameWindow(benchmark::State& state) {
         frmGame->show();
         forms::doEvents();
     }
+    if (levelIndex != state.range(0) - 1)
+        state.SkipWithError("the window did not open on the level stored");
+    writeRegString(gameRoot, gameKeyPath, "GameLev", "3");
+    frmGame.unload();
+    forms::doEvents();
+    frmGame->show();
+    forms::doEvents();
 }
-BENCHMARK(BM_OpenGameWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGameWindow)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

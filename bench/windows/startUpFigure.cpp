@@ -1,12 +1,15 @@
-// startUpFigure RUNS X Y RSS_DELAY_MS PROGRAM...
+// startUpFigure RUNS X Y FIRST_X FIRST_Y RSS_DELAY_MS PROGRAM...
 //
 // Starts each PROGRAM in turn, RUNS times (after one start of each that is not counted), on the X
 // display of the environment, and measures the time from the start until the screen shows its
-// window: a 16 x 16 pixel square at X, Y of the root window (inside the window, which both
-// programs centre) is no longer all black, the empty root of Xvfb. That is the window mapped and
-// painted, as the player sees it. RSS_DELAY_MS after that it reads the program's resident memory.
-// Then it ends the program and waits for the square to go black again. Prints one line per start
-// and the medians.
+// windows: a 16 x 16 pixel square of the root window is no longer all black, the empty root of
+// Xvfb. That is a window mapped and painted, as the player sees it. The square at X, Y lies inside
+// the settings window but outside the smaller loader (both centred); the square at FIRST_X,
+// FIRST_Y inside both: for the game it shows the loader first, for a program of one window the
+// same window as the other square. RSS_DELAY_MS after the settings square it reads the program's
+// resident memory. Then it ends the program and waits for both squares to go black again. Prints
+// one line per start and the medians, and, when the first two PROGRAMs are the bare window and
+// the bare window with picture and text, the others measured against them.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -55,12 +58,18 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
+struct Square {
+    int x, y;
+};
+
 struct Start {
-    double milliseconds;
+    double firstMs;    // the first window painted
+    double settingsMs; // the window of the settings window's size painted
     long residentKb;
 };
 
-Start startOnce(const Screen& s, const char* program, int x, int y, int rssDelayMs) {
+Start startOnce(const Screen& s, const char* program, Square settings, Square first,
+                int rssDelayMs) {
     char* argv[] = {const_cast<char*>(program), nullptr};
     pid_t pid = 0;
     const auto begin = Clock::now();
@@ -68,21 +77,30 @@ Start startOnce(const Screen& s, const char* program, int x, int y, int rssDelay
         std::fprintf(stderr, "cannot start %s\n", program);
         std::exit(1);
     }
-    while (!squareShown(s, x, y)) {
+    auto since = [&begin] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    };
+    double firstMs = -1, settingsMs = -1;
+    while (settingsMs < 0) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             std::fprintf(stderr, "%s ended without a window\n", program);
             std::exit(1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (firstMs < 0 && squareShown(s, first.x, first.y))
+            firstMs = since();
+        if (squareShown(s, settings.x, settings.y))
+            settingsMs = since();
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    if (firstMs < 0)
+        firstMs = settingsMs;
     std::this_thread::sleep_for(std::chrono::milliseconds(rssDelayMs));
     const long rss = residentKilobytes(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    while (squareShown(s, x, y))
+    while (squareShown(s, settings.x, settings.y) || squareShown(s, first.x, first.y))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return {ms, rss};
+    return {firstMs, settingsMs, rss};
 }
 
 double median(std::vector<double> v) {
@@ -94,15 +112,16 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: startUpFigure RUNS X Y RSS_DELAY_MS PROGRAM...\n");
+    if (argc < 8) {
+        std::fprintf(stderr,
+                     "usage: startUpFigure RUNS X Y FIRST_X FIRST_Y RSS_DELAY_MS PROGRAM...\n");
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const int x = std::atoi(argv[2]);
-    const int y = std::atoi(argv[3]);
-    const int rssDelayMs = std::atoi(argv[4]);
-    std::vector<const char*> programs(argv + 5, argv + argc);
+    const Square settings{std::atoi(argv[2]), std::atoi(argv[3])};
+    const Square firstSquare{std::atoi(argv[4]), std::atoi(argv[5])};
+    const int rssDelayMs = std::atoi(argv[6]);
+    std::vector<const char*> programs(argv + 7, argv + argc);
 
     int screenNumber = 0;
     Screen s{xcb_connect(nullptr, &screenNumber), 0};
@@ -115,25 +134,37 @@ int main(int argc, char** argv) {
         xcb_screen_next(&it);
     s.root = it.data->root;
 
-    std::vector<std::vector<double>> times(programs.size());
-    std::vector<std::vector<double>> resident(programs.size());
+    const std::size_t n = programs.size();
+    std::vector<std::vector<double>> first(n), settled(n), resident(n);
     for (const char* program : programs)
-        startOnce(s, program, x, y, 0); // caches warm, a new user's first start done
-    // The programs take turns, so that both see the same machine.
+        startOnce(s, program, settings, firstSquare,
+                  0); // caches warm, a new user's first start done
+    // The programs take turns, so that all see the same machine.
     for (int run = 0; run < runs; ++run)
-        for (std::size_t p = 0; p < programs.size(); ++p) {
-            const Start start = startOnce(s, programs[p], x, y, rssDelayMs);
-            times[p].push_back(start.milliseconds);
+        for (std::size_t p = 0; p < n; ++p) {
+            const Start start = startOnce(s, programs[p], settings, firstSquare, rssDelayMs);
+            first[p].push_back(start.firstMs);
+            settled[p].push_back(start.settingsMs);
             resident[p].push_back(static_cast<double>(start.residentKb));
-            std::printf("%-60s %8.1f ms %8ld kB\n", programs[p], start.milliseconds,
-                        start.residentKb);
+            std::printf("%-56s first %7.1f ms  settings-sized %7.1f ms %8ld kB\n", programs[p],
+                        start.firstMs, start.settingsMs, start.residentKb);
         }
-    std::printf("\nmedian of %d starts:\n", runs);
-    for (std::size_t p = 0; p < programs.size(); ++p)
-        std::printf("%-60s %8.1f ms to the window painted, %6.1f MB resident after %d ms\n",
-                    programs[p], median(times[p]), median(resident[p]) / 1024, rssDelayMs);
-    if (programs.size() == 2)
-        std::printf("ratio %.2f\n", median(times[0]) / median(times[1]));
+    std::printf("\nmedian of %d starts (ms from the start to the window mapped and painted; "
+                "resident memory %d ms after):\n",
+                runs, rssDelayMs);
+    std::printf("%-56s %9s %9s %9s\n", "", "first", "settings", "MB");
+    for (std::size_t p = 0; p < n; ++p)
+        std::printf("%-56s %9.1f %9.1f %9.1f\n", programs[p], median(first[p]), median(settled[p]),
+                    median(resident[p]) / 1024);
+    // The yardsticks come first: the bare window, then the one with picture and text.
+    if (n > 2) {
+        std::printf("\nagainst the yardsticks: first window / bare window, settings window / bare "
+                    "window with picture and text, resident memory / the same:\n");
+        for (std::size_t p = 2; p < n; ++p)
+            std::printf(
+                "%-56s %9.2f %9.2f %9.2f\n", programs[p], median(first[p]) / median(first[0]),
+                median(settled[p]) / median(settled[1]), median(resident[p]) / median(resident[1]));
+    }
     xcb_disconnect(s.connection);
     return 0;
 }

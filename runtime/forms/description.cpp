@@ -252,6 +252,43 @@ void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list
 
 } // namespace
 
+namespace {
+
+// The pictures of one list of controls, and of the lists inside it.
+void preparePicturesOf(const JsonValue& controls, const std::string& baseDir) {
+    auto load = [&baseDir](const JsonValue* v) {
+        if (v && v->isString())
+            Picture::load(resolvePictureReference(v->toString(), baseDir));
+    };
+    for (const JsonValue& entry : controls.array()) {
+        load(entry.find("picture"));
+        if (const JsonValue* bag = entry.find("bag"))
+            for (const auto& [key, value] : bag->object())
+                load(value.find("file"));
+        if (const JsonValue* inner = entry.find("controls"))
+            preparePicturesOf(*inner, baseDir);
+    }
+}
+
+} // namespace
+
+void preparePictures(std::string_view description) {
+    const QString path = toQString(description);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    const auto root = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!root || !root->isObject())
+        return;
+    const std::string baseDir = fromQString(QFileInfo(path).path());
+    for (const char* key : {"picture", "icon"})
+        if (const JsonValue* v = root->find(key); v && v->isString())
+            Picture::load(resolvePictureReference(v->toString(), baseDir));
+    if (const JsonValue* controls = root->find("controls"))
+        preparePicturesOf(*controls, baseDir);
+}
+
 void Form::buildFromDescription(std::string_view description) {
     auto& fd = static_cast<FormPrivate&>(priv());
     Reader r;

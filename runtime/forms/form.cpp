@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 namespace forms {
 
 void applyTaskbarFlag(QWidget* window, bool show); // system.cpp
+void flushWindowSystem();                          // system.cpp
 
 namespace {
 
@@ -176,6 +178,16 @@ void Form::show() {
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
         else
             d.firstPaintPending = true;
+        w->show();
+        // The window system maps the window in its own time, and the first paint waits for it:
+        // the request goes out now, and meanwhile the faces of the window's captions are found
+        // (the first text of the program reads the whole font configuration), which that paint
+        // would otherwise wait for after the window is exposed.
+        flushWindowSystem();
+        for (Control* child : d.children)
+            if (child->priv().kind == Kind::Label)
+                QFontMetrics(toQFont(static_cast<LabelPrivate&>(child->priv()).font)).height();
+        return;
     }
     w->show();
 }
@@ -429,6 +441,11 @@ void runEventLoop() {
         l.loopRunning = false;
     }
     deleteUnloadedIfIdle();
+}
+
+void whenIdle(std::function<void()> call) {
+    ensureApplication();
+    QTimer::singleShot(0, qApp, std::move(call));
 }
 
 void interceptEnd(std::function<void()> interceptor) {

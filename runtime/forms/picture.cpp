@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <QHash>
+
 #include <atomic>
+#include <mutex>
 
 namespace forms {
 
@@ -67,6 +70,48 @@ std::string sizeText(QSize size) {
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
+// Pictures decoded once and kept, by their encoded bytes: a window opened again, a second window
+// of the same pictures and a skin named twice in one description take the pixels already decoded
+// (decoding a PNG costs far more than reading it). Keyed by content, never by name, so a file
+// rewritten under the same name, or another library's resource at the same path, is decoded
+// anew. The images are shared, not copied: whoever draws on one gets a copy of its own. The
+// kept pixels are bounded; past the bound pictures are decoded each time as before.
+class DecodedPictures {
+public:
+    QImage find(const QByteArray& bytes, qreal devicePixelRatio) {
+        std::lock_guard lock(mutex_);
+        auto it = images_.constFind(Key{bytes, devicePixelRatio});
+        return it == images_.constEnd() ? QImage() : it.value();
+    }
+    void keep(const QByteArray& bytes, const QImage& image) {
+        std::lock_guard lock(mutex_);
+        const qsizetype cost = image.sizeInBytes() + bytes.size();
+        if (kept_ + cost > maxKeptBytes)
+            return;
+        kept_ += cost;
+        images_.insert(Key{bytes, image.devicePixelRatio()}, image);
+    }
+
+private:
+    static constexpr qsizetype maxKeptBytes = 64 * 1024 * 1024;
+    struct Key {
+        QByteArray bytes;
+        qreal devicePixelRatio;
+        bool operator==(const Key& o) const {
+            return devicePixelRatio == o.devicePixelRatio && bytes == o.bytes;
+        }
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHash(k.bytes, seed); }
+    std::mutex mutex_;
+    QHash<Key, QImage> images_;
+    qsizetype kept_ = 0;
+};
+
+DecodedPictures& decodedPictures() {
+    static DecodedPictures* d = new DecodedPictures; // never destroyed: pictures outlive statics
+    return *d;
+}
+
 // The runtime's one picture loader: every picture of a description, a property bag or a file,
 // and every picture's twin at twice the size, comes through here. Qt's reader refuses one image
 // above 128 MB, but it counts the image in the format it decodes to, not the ARGB32 copy kept here
@@ -75,7 +120,7 @@ std::string sizeText(QSize size) {
 // holds many pictures, each under the limit. So a picture is refused before decoding when its
 // header claims more than maxPictureSide pixels on a side, and after decoding (before the copy)
 // when the image came out larger all the same.
-QImage decode(QIODevice& device, const std::string& source, std::string* error) {
+QImage decodeFresh(QIODevice& device, const std::string& source, std::string* error) {
     QImageReader reader(&device);
     const QSize claimed = claimedSize(device, reader);
     if (!claimed.isValid())
@@ -100,8 +145,50 @@ QImage decode(QIODevice& device, const std::string& source, std::string* error) 
     return kept(std::move(image));
 }
 
-Picture read(QIODevice& device, std::string source, std::string* error) {
-    QImage image = decode(device, source, error);
+// Decodes the bytes, or takes the image they decoded to before. devicePixelRatio is the ratio the
+// image is kept with (2 for a twin).
+QImage decode(const QByteArray& bytes, const std::string& source, std::string* error,
+              qreal devicePixelRatio = 1) {
+    DecodedPictures& decoded = decodedPictures();
+    if (QImage image = decoded.find(bytes, devicePixelRatio); !image.isNull())
+        return image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image = decodeFresh(buffer, source, error);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(devicePixelRatio);
+    decoded.keep(bytes, image);
+    return image;
+}
+
+// The whole file, or a null array (with the reason) when it cannot be read. A picture file is
+// small: one larger than any picture could be encoded in is refused unread, and one that is no
+// plain file (a pipe, a device) is read only as far as the decoder reads it, never whole.
+QByteArray readAll(QFile& file, const std::string& source, std::string* error) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(source, file.errorString().toStdString(), error);
+        return QByteArray();
+    }
+    if (file.isSequential())
+        return QByteArray();
+    constexpr qint64 maxFileBytes = qint64(maxPictureSide) * maxPictureSide * 4;
+    if (file.size() > maxFileBytes) {
+        refuse(source,
+               "the file is larger than a picture of " +
+                   sizeText(QSize(maxPictureSide, maxPictureSide)) + " pixels",
+               error);
+        return QByteArray();
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray(""); // read and empty: the decoder refuses it
+    return bytes;
+}
+
+Picture read(const QByteArray& bytes, std::string source, std::string* error) {
+    QImage image = decode(bytes, source, error);
     return image.isNull() ? Picture() : withImage(std::move(image), std::move(source));
 }
 
@@ -114,11 +201,15 @@ Picture Picture::withoutImage() {
 // Pictures need no application object (nor a display): tools and hosts without windows read them.
 Picture Picture::load(std::string_view source, std::string* error) {
     QFile file(toQString(source));
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(std::string(source), file.errorString().toStdString(), error);
-        return Picture();
+    const QByteArray bytes = readAll(file, std::string(source), error);
+    Picture picture;
+    if (!bytes.isNull()) {
+        picture = read(bytes, std::string(source), error);
+    } else if (file.isOpen()) { // no plain file: decoded from the stream, not kept
+        QImage image = decodeFresh(file, std::string(source), error);
+        if (!image.isNull())
+            picture = withImage(std::move(image), std::string(source));
     }
-    Picture picture = read(file, std::string(source), error);
     if (picture.hasImage())
         picture.data()->twinSource = twinOf(source);
     return picture;
@@ -126,9 +217,7 @@ Picture Picture::load(std::string_view source, std::string* error) {
 
 Picture Picture::fromData(std::span<const std::uint8_t> bytes, std::string* error) {
     QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    return read(buffer, {}, error);
+    return read(data, {}, error);
 }
 
 Picture Picture::fromPixels(int w, int h, const std::vector<ColorWord>& pixels) {
@@ -151,12 +240,10 @@ const QImage& imageOf(const Picture& picture, double devicePixelRatio) {
     if (!d->twinRead) {
         d->twinRead = true;
         QFile file(toQString(d->twinSource));
-        if (file.open(QIODevice::ReadOnly)) {
-            QImage twin = decode(file, d->twinSource, nullptr);
-            if (twin.size() == own.size() * 2) {
-                twin.setDevicePixelRatio(2);
+        if (const QByteArray bytes = readAll(file, d->twinSource, nullptr); !bytes.isNull()) {
+            QImage twin = decode(bytes, d->twinSource, nullptr, 2);
+            if (twin.size() == own.size() * 2)
                 d->twin = std::move(twin);
-            }
         }
     }
     return d->twin.isNull() ? own : d->twin;

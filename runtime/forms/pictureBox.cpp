@@ -31,6 +31,37 @@ void PictureBoxPrivate::endPaint() {
     painter.reset();
 }
 
+// A board is thousands of small fills and straight lines: written straight into the image's rows
+// they cost a fraction of what the painter takes for each. The painter is closed first, so that
+// it never draws on rows the image may have copied away from it.
+bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRgb color) {
+    const qreal dpr = image.devicePixelRatio();
+    if (image.isNull() || image.format() != QImage::Format_RGB32 || dpr < 1 ||
+        dpr != std::floor(dpr))
+        return false;
+    const auto scale = static_cast<qint64>(dpr);
+    const qint64 x0 = std::max<qint64>(qint64(left) * scale, 0);
+    const qint64 y0 = std::max<qint64>(qint64(top) * scale, 0);
+    const qint64 x1 = std::min<qint64>((qint64(right) + 1) * scale, image.width());
+    const qint64 y1 = std::min<qint64>((qint64(bottom) + 1) * scale, image.height());
+    endPaint();
+    asReset = false;
+    if (!repaintAsked && widget) {
+        repaintAsked = true;
+        widget->update();
+    }
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    const QRgb opaque = 0xFF000000u | color;
+    uchar* bits = image.bits(); // the one copy-on-write check, not one per row
+    const qsizetype stride = image.bytesPerLine();
+    for (qint64 y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row + x0, row + x1, opaque);
+    }
+    return true;
+}
+
 void PictureBoxPrivate::fitImage() {
     if (!widget)
         return;
@@ -125,6 +156,8 @@ void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord colo
     auto& d = privOf<PictureBoxPrivate>(this);
     int l = twipsToPixels(std::min(x1, x2)), r = twipsToPixels(std::max(x1, x2));
     int t = twipsToPixels(std::min(y1, y2)), b = twipsToPixels(std::max(y1, y2));
+    if (d.fillPixels(l, t, r, b, toQColor(color).rgb()))
+        return;
     QPainter& p = d.paint();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), toQColor(color));
@@ -133,10 +166,14 @@ void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord colo
 void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
     auto& d = privOf<PictureBoxPrivate>(this);
     QPoint a(twipsToPixels(x1), twipsToPixels(y1)), b(twipsToPixels(x2), twipsToPixels(y2));
+    QRect bounds = QRect(a, b).normalized();
+    const bool straight = a.x() == b.x() || a.y() == b.y();
+    if (straight && d.fillPixels(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
+                                 toQColor(color).rgb()))
+        return;
     QPainter& p = d.paint();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    QRect bounds = QRect(a, b).normalized();
-    if (a.x() == b.x() || a.y() == b.y()) {
+    if (straight) {
         // Straight lines are filled pixel rows, exact at any device pixel ratio.
         p.fillRect(bounds, toQColor(color));
     } else {

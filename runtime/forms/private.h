@@ -91,6 +91,10 @@ struct PictureBoxPrivate : ControlPrivate {
     ~PictureBoxPrivate() override { endPaint(); }
     QPainter& paint();
     void endPaint();
+    // Fills whole pixels (device pixels of the logical rectangle, both corners included) in copy
+    // mode with an opaque colour. False, with nothing done, where only the painter can (a ratio
+    // that is not a whole number, an image of another format).
+    bool fillPixels(int left, int top, int right, int bottom, QRgb color);
     // Makes the retained image match the widget's size, keeping what was drawn.
     void fitImage();
     void resetImage();

@@ -341,6 +341,18 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 } // namespace
 #endif
 
+// What the windows asked of the window system goes to it now rather than when events are next
+// processed, so that it maps a window while the program goes on.
+void flushWindowSystem() {
+#if QUELMORA_HAVE_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 && x11->connection())
+        xcb_flush(x11->connection());
+#endif
+}
+
 // The toolkit has no setting for a taskbar button: on X11 it is the window manager's
 // _NET_WM_STATE_SKIP_TASKBAR (and _SKIP_PAGER) state. Before the window is mapped the client
 // writes the state itself (the toolkit keeps states it did not set); afterwards it asks the

@@ -22,6 +22,14 @@ using WindowHandle = std::int32_t;
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
 void doEvents();
 
+// Runs the call once the event loop next finds no event waiting (or in the next doEvents).
+void whenIdle(std::function<void()> call);
+
+// Reads every picture a window description names (the window's own, its controls', and the
+// pictures its control-library controls' bags give by file), so that the window, when it is first
+// built, finds them decoded. What cannot be read is passed over: building the window says so.
+void preparePictures(std::string_view description);
+
 // Runs the event loop until no window is loaded any more; returns at once when none is.
 void runEventLoop();
 

@@ -429,6 +429,31 @@ TEST(Pictures, PngDataRoundTrips) {
     EXPECT_TRUE(Picture::withoutImage().pngData().empty());
 }
 
+// Pictures are decoded once and kept, but what a source holds now is what a load gives: a file
+// rewritten under the same name (the same size, another colour) shows its new pixels, and drawing
+// over a shown picture never reaches the next load of it.
+TEST_F(DrawingTest, APictureLoadedAgainShowsWhatItsSourceHoldsNow) {
+    const std::string file = testing::TempDir() + "/rewritten.png";
+    auto write = [&file](ColorWord color) {
+        const Bytes png = Picture::fromPixels(4, 3, std::vector<ColorWord>(12, color)).pngData();
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    };
+    for (ColorWord color : {0x0000FFu, 0x00FF00u, 0x0000FFu}) {
+        write(color);
+        Picture p = Picture::load(file);
+        ASSERT_TRUE(p.hasImage());
+        EXPECT_EQ(p.pixel(3, 2), color);
+    }
+
+    Picture red = Picture::load(":/fixtures/red4x3.png");
+    box->setPicture(red);
+    box->fillRect(0, 0, 45, 30, 0x00FF00);
+    EXPECT_EQ(image().at(0, 0), 0x00FF00u);
+    EXPECT_EQ(red.pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(Picture::load(":/fixtures/red4x3.png").pixel(0, 0), 0xFF0000u);
+}
+
 // Pictures come from files and bags anyone may edit: a tiny file that claims a huge image is
 // refused as a picture error before anything is decoded. (The 35-byte GIF claiming a 5000 x 5000
 // screen used to be decoded in full: 208 MB at the peak.)

@@ -277,6 +277,17 @@ TEST_F(WindowTest, MissingDescriptionThrows) {
     EXPECT_THROW(Form form(":/fixtures/none.json"), std::runtime_error);
 }
 
+// Preparing a description's pictures ahead of its window is quiet about what it cannot read, and
+// the window built afterwards is the one built without it: a rewritten picture shows as it is now.
+TEST_F(WindowTest, PreparedPicturesLeaveTheWindowAsItWouldBe) {
+    for (const std::string& description :
+         {fixture("none.json"), fixture("red4x3.png"), fixture("sample.json")})
+        EXPECT_NO_THROW(preparePictures(description)) << description;
+    Form& f = loadForm<Form>(fixture("sample.json"));
+    EXPECT_EQ(f.pictureBox("picStrip").picture().pixelWidth(), 4);
+    EXPECT_EQ(f.pictureBox("picStrip").picture().pixel(0, 0), 0xFF0000u);
+}
+
 TEST_F(WindowTest, DescriptionFromAFileFindsPicturesBesideIt) {
     Form& f = loadForm<Form>(fixture("sample.json"));
     EXPECT_EQ(f.pictureBox("picStrip").picture().pixelWidth(), 4);
