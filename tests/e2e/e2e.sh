@@ -115,7 +115,8 @@ wait_window() {
 }
 
 wait_settled_window() {
-    read -r wid _ <<<"$(window "$@")" && [ -n "$wid" ] || fail "no $* window on the screen"
+    wait_for 150 window "$@" || fail "no $* window on the screen"
+    read -r wid _ <<<"$(window "$@")"
     wait_settled "$wid" "$look" pointer-free ||
         fail "the $* window does not stand still: $(xdotool getwindowgeometry "$wid" | grep Position)"
     wx=$settled_x wy=$settled_y
