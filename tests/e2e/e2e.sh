@@ -1,12 +1,19 @@
 # Sourced by the end-to-end scripts of the program: the real quelmora on a private Xvfb with openbox,
 # a new user's XDG_DATA_HOME and XDG_RUNTIME_DIR, driven by xdotool and judged only from the screen
-# and the hive. Set `program`, `reg` and `look` (the e2eLook tool) before sourcing.
+# and the hive. Set `program`, `reg` and `look` (the e2eLook tool) before sourcing. The waits of
+# xsession.sh come with it; these add the program's windows:
 #
 #   start_game_session            the X session and the fresh user (in $XS_DIR)
 #   start_quelmora                starts the program in the background; its pid is $app
 #   window KIND [LEVEL]           "ID X Y" of the program's window of that kind on the screen:
 #                                 set, game (LEVEL 0 by default), menu, quest, load
-#   wait_window KIND [LEVEL]      waits for it and sets $wid $wx $wy
+#   wait_window KIND [LEVEL]      waits until it is mapped and painted (its skin on the screen),
+#                                 and sets $wid $wx $wy
+#   wait_settled_window KIND [LEVEL]
+#                                 waits until it stands still (no button or window manager's move
+#                                 holds the pointer, the same place twice), and sets $wid $wx $wy
+#   wait_laid_out KIND [LEVEL]    waits until a screenshot shows it as its layout says (the pointer
+#                                 parked off its buttons first); the screenshot is $XS_DIR/shot.png
 #   wait_gone KIND [LEVEL]        waits until no such window is on the screen
 #   visible_windows               how many windows of the program are on the screen
 #   click_at X Y [BUTTON]         a hand's click: a move onto the point first
@@ -92,8 +99,36 @@ window() {
     return 1
 }
 
+# The window's skin on the screen where it stands now.
+painted() {
+    local w x y
+    read -r w x y <<<"$(window "$@")" && [ -n "$w" ] || return 1
+    shot "$XS_DIR/painted.png" && "$look" painted "$XS_DIR/painted.png" "$x" "$y" "$art" "$@"
+}
 wait_window() {
     wait_for 150 window "$@" || fail "no $* window on the screen"
+    read -r wid wx wy <<<"$(window "$@")"
+    wait_mapped "$wid" || fail "the $* window is not mapped: $(xprop -id "$wid" WM_STATE)"
+    wait_for 150 painted "$@" ||
+        fail "the $* window is not painted: $(painted "$@" | head -5)"
+    read -r wid wx wy <<<"$(window "$@")"
+}
+
+wait_settled_window() {
+    wait_for 150 window "$@" || fail "no $* window on the screen"
+    read -r wid _ <<<"$(window "$@")"
+    wait_settled "$wid" "$look" pointer-free ||
+        fail "the $* window does not stand still: $(xdotool getwindowgeometry "$wid" | grep Position)"
+    wx=$settled_x wy=$settled_y
+}
+
+laid_out() {
+    local w x y
+    read -r w x y <<<"$(window "$@")" && [ -n "$w" ] || return 1
+    shot "$XS_DIR/shot.png" && "$look" layout "$XS_DIR/shot.png" "$x" "$y" "$art" "$@"
+}
+wait_laid_out() {
+    wait_for 100 laid_out "$@" || fail "the $* window is not as laid out: $(laid_out "$@" | head -20)"
     read -r wid wx wy <<<"$(window "$@")"
 }
 
@@ -106,16 +141,14 @@ visible_windows() { xdotool search --onlyvisible --name '^Quelmora' 2>/dev/null 
 
 click_at() {
     xdotool mousemove "$1" "$2"
-    sleep 0.1
+    player_pause 0.1
     xdotool mousemove $(($1 + 1)) "$2"
-    sleep 0.1
+    player_pause 0.1
     xdotool click "${3:-1}"
 }
 
-park_pointer() {
-    xdotool mousemove 1023 767
-    sleep 0.2
-}
+# What the screen shows after it is for the check that follows to wait for (wait_laid_out).
+park_pointer() { xdotool mousemove 1023 767; }
 
 shot() { import -window root "png:$1"; }
 
@@ -123,9 +156,9 @@ stored() {
     "$reg" query "$key" /v "$1" 2>/dev/null | sed -n "s/^    $1    REG_SZ    //p"
 }
 
-ended() { ! kill -0 "$app" 2>/dev/null; }
+ended() { process_exited "$app"; }
 wait_ended() {
-    wait_for 100 ended || fail "the program did not end"
+    wait_exited "$app" || fail "the program did not end"
     local status=0
     wait "$app" || status=$?
     [ "$status" = 0 ] || fail "the program ended with $status"

@@ -22,11 +22,20 @@
 //                                         "left top right bottom" of the pixels within TOLERANCE
 //                                         of the colour (an antialiased text's extent), or "none"
 //   e2eLook pixel SHOT X Y                "r,g,b"
+//   e2eLook painted SHOT X Y ART KIND [LEVEL]
+//                                         the window's skin on the screen wherever no control
+//                                         lies: the window is painted (its controls may still
+//                                         show a pointer's hover)
+//   e2eLook pointer-free                  no client holds the pointer of the X server of DISPLAY:
+//                                         no button is held on a window and no window manager's
+//                                         move or resize runs
 // Every check prints what it found wrong and exits 1; 2 for wrong arguments.
 #include "tests/e2e/layout.h"
 
 #include <QImage>
 #include <QString>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -298,7 +307,10 @@ QImage loadPicture(const std::string& art, const std::string& file) {
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e::WindowLayout& w) {
+enum class Check { Layout, SkinOnly };
+
+int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e::WindowLayout& w,
+                Check check = Check::Layout) {
     const QImage skin = loadPicture(art, w.skin);
     if (skin.width() != e2e::pixels(w.width) || skin.height() != e2e::pixels(w.height))
         problem("skin %s is %dx%d, the window %dx%d\n", w.skin.c_str(), skin.width(), skin.height(),
@@ -321,6 +333,8 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
         }
     if (skinWrong > 5)
         problem("%s: %d pixels of the skin wrong in all\n", w.kind.c_str(), skinWrong);
+    if (check == Check::SkinOnly)
+        return failures ? 1 : 0;
     for (const e2e::Control& c : w.controls) {
         const Rect r = pixelsOf(c);
         if (c.part == e2e::Part::Button) {
@@ -361,6 +375,24 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
 
 int number(const char* text) {
     return std::atoi(text);
+}
+
+// A grab of our own succeeds only when no other client holds the pointer: an active grab (a
+// window manager's move) or the implicit one of a button held on a window.
+int pointerFree() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 2;
+    }
+    const int grab = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess)
+        XUngrabPointer(display, CurrentTime);
+    XCloseDisplay(display);
+    if (grab != GrabSuccess)
+        std::printf("the pointer is held (%s)\n", grab == AlreadyGrabbed ? "grabbed" : "frozen");
+    return grab == GrabSuccess ? 0 : 1;
 }
 
 } // namespace
@@ -423,7 +455,7 @@ int main(int argc, char** argv) {
         args(4);
         return checkGrid(loadShot(argv[2]), {number(argv[3]), number(argv[4])}, level(argv[5]));
     }
-    if (command == "layout") {
+    if (command == "layout" || command == "painted") {
         if (argc != 7 && argc != 8)
             args(5);
         const std::string kind = argv[6];
@@ -434,7 +466,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no window of kind %s\n", kind.c_str());
             return 2;
         }
-        return checkLayout(loadShot(argv[2]), {number(argv[3]), number(argv[4])}, argv[5], *w);
+        return checkLayout(loadShot(argv[2]), {number(argv[3]), number(argv[4])}, argv[5], *w,
+                           command == "painted" ? Check::SkinOnly : Check::Layout);
     }
     if (command == "same") {
         args(8);
@@ -475,6 +508,10 @@ int main(int argc, char** argv) {
             std::printf("%d %d %d %d\n", left, top, right, bottom);
         return 0;
     }
+    if (command == "pointer-free") {
+        args(0);
+        return pointerFree();
+    }
     if (command == "pixel") {
         args(3);
         const Rgb c = at(loadShot(argv[2]), number(argv[3]), number(argv[4]));
@@ -482,6 +519,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: e2eLook board|check|choose|remove|grid|layout|same|ink|pixel ...\n");
+                 "usage: e2eLook board|check|choose|remove|grid|layout|painted|same|ink|pixel|"
+                 "pointer-free ...\n");
     return 2;
 }

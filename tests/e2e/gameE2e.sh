@@ -56,7 +56,8 @@ play_turn() {
     return 0
 }
 
-board=$(board_now) || fail "the new board has cells of no colour: $board"
+first_board() { board=$(board_now); }
+wait_for 50 first_board || fail "the new board has cells of no colour: $board"
 [ "${#board}" = 176 ] && [ -z "${board//[345]/}" ] ||
     fail "the new board is not 176 bricks of the first three colours: $board"
 "$look" grid "$XS_DIR/board.png" "$gx" "$gy" 0 || fail "the board's cells are not on their grid"
@@ -75,8 +76,8 @@ qx=$wx qy=$wy
 final=$(board_now "$qx" "$qy" 300 100) || fail "the empty board reads $final"
 [ -z "${final//[0-]/}" ] && [[ "$final" == *0* ]] || fail "the board at the end is not empty: $final"
 park_pointer
-shot "$XS_DIR/quest.png"
-"$look" layout "$XS_DIR/quest.png" "$qx" "$qy" "$art" quest || fail "the game-over window is not as laid out"
+wait_laid_out quest
+cp "$XS_DIR/shot.png" "$XS_DIR/quest.png"
 # The question's two lines: their text starts 100 twips into the panel, the second 650 further.
 read -r l1 t1 _ b1 <<<"$("$look" ink "$XS_DIR/quest.png" $((qx + 8)) $((qy + 8)) 284 20 211 222 219 24)"
 read -r l2 t2 _ b2 <<<"$("$look" ink "$XS_DIR/quest.png" $((qx + 8)) $((qy + 34)) 284 24 211 222 219 24)"
@@ -104,9 +105,8 @@ click_at $((qx + $(px $((150 + 825))))) $((qy + $(px $((1100 + 150))))) # "Ещ�
 wait_gone quest
 wait_window game 0
 gx=$wx gy=$wy
-wait_for 50 sh -c "[ \"\$('$look' board '$XS_DIR/board.png' $gx $gy 0 >/dev/null; import -window root png:'$XS_DIR/board.png'; '$look' board '$XS_DIR/board.png' $gx $gy 0 | tr -d 345)\" = '' ]" ||
-    fail "no full new board after playing again: $(board_now)"
-board=$(board_now)
+full_board() { board=$(board_now) && [ -z "${board//[345]/}" ]; }
+wait_for 50 full_board || fail "no full new board after playing again: $(board_now)"
 "$look" grid "$XS_DIR/board.png" "$gx" "$gy" 0 || fail "the new board's cells are not on their grid"
 echo "play again: a full new board"
 score=0
@@ -116,15 +116,16 @@ for _ in 1 2 3; do play_turn; done
 menu_button() { click_at $((gx + $(px $((8895 + 600))))) $((gy + $(px $((7380 + 232))))); }
 menu_button
 wait_window menu
+mid=$wid
 menu_button
-sleep 0.5
-[ "$(xdotool search --onlyvisible --name '^Quelmora - Menu$' | wc -l)" = 1 ] || fail "two menus"
-mx=$wx my=$wy
 # The press on the game window raised it over the menu; the menu's task bar button brings it back.
-xdotool windowactivate --sync "$wid"
+# Once the menu is painted again the program has handled the second press, which came before.
+xdotool windowactivate --sync "$mid"
 park_pointer
-shot "$XS_DIR/menu.png"
-"$look" layout "$XS_DIR/menu.png" "$mx" "$my" "$art" menu || fail "the menu is not as laid out"
+wait_laid_out menu
+mx=$wx my=$wy
+cp "$XS_DIR/shot.png" "$XS_DIR/menu.png"
+[ "$(xdotool search --onlyvisible --name '^Quelmora - Menu$' | wc -l)" = 1 ] || fail "two menus"
 shown=0
 for n in $(seq 2 31); do
     [ "$("$look" ink "$XS_DIR/menu.png" $((mx + 7 + 250 / 15)) $((my + 14 + n * 14)) 60 13 192 212 205 30)" = none ] && break
@@ -135,10 +136,12 @@ echo "one menu, showing the table's $rows rows"
 
 # Save, close the game window (the menu keeps the program running), load.
 click_at $((mx + $(px $((150 + 675))))) $((my + $(px $((7110 + 150))))) # "Сохранить"
-wait_for 100 sh -c "! xdotool search --onlyvisible --name '^Quelmora - Menu\$'" || fail "the menu stayed"
+wait_gone menu
 park_pointer
-saved_board=$(board_now) || fail "the board reads $saved_board"
-cp "$XS_DIR/board.png" "$XS_DIR/saved.png"
+# The part of the board the menu lay over is painted again before the screenshot is kept.
+wait_laid_out game 0
+cp "$XS_DIR/shot.png" "$XS_DIR/saved.png"
+saved_board=$("$look" board "$XS_DIR/saved.png" "$gx" "$gy" 0) || fail "the board reads $saved_board"
 [ "$(stored GameSaveB)" = "$saved_board" ] || fail "saved cells $(stored GameSaveB), the screen $saved_board"
 [ "$(stored GameSaveA)" = "0,3,$score,NoName,$(count_bricks "$saved_board")" ] ||
     fail "saved header $(stored GameSaveA)"
@@ -153,9 +156,11 @@ click_at $((mx + $(px $((1750 + 675))))) $((my + $(px $((7110 + 150))))) # "За
 wait_gone menu
 wait_window game 0
 park_pointer
-shot "$XS_DIR/loaded.png"
-"$look" same "$XS_DIR/saved.png" $((gx + 10)) $((gy + 23)) "$XS_DIR/loaded.png" $((wx + 10)) $((wy + 23)) 661 455 ||
-    fail "the loaded board is not the saved one, pixel for pixel"
+as_saved() {
+    shot "$XS_DIR/loaded.png" &&
+        "$look" same "$XS_DIR/saved.png" $((gx + 10)) $((gy + 23)) "$XS_DIR/loaded.png" $((wx + 10)) $((wy + 23)) 661 455
+}
+wait_for 100 as_saved || fail "the loaded board is not the saved one, pixel for pixel: $(as_saved)"
 gx=$wx gy=$wy
 echo "loaded: the saved board, pixel for pixel"
 

@@ -12,17 +12,19 @@ start_game_session
 
 # Presses at X,Y of the window KIND [LEVEL] and travels DX,DY with the left button held. The
 # window manager takes the window on the first moves: after that the window must keep its place
-# under the pointer to the pixel, and it may have missed at most the few pixels before.
+# under the pointer to the pixel, and it may have missed at most the few pixels before. Its places
+# are taken once it stands still, before the press and after the release.
 drag_window() {
     local kind=$1 x=$2 y=$3 dx=$4 dy=$5 level=${6:-0} w x0 y0 x1 y1 x2 y2 i started=""
-    read -r w x0 y0 <<<"$(window "$kind" "$level")"
+    wait_settled_window "$kind" "$level"
+    w=$wid x0=$wx y0=$wy
     xdotool mousemove $((x0 + x)) $((y0 + y))
-    sleep 0.2
+    player_pause 0.2
     xdotool mousedown 1
     for i in $(seq 1 30); do
         xdotool mousemove $((x0 + x + i)) $((y0 + y))
-        sleep 0.05
-        read -r _ x1 y1 <<<"$(window "$kind" "$level")"
+        player_pause 0.05
+        read -r x1 y1 <<<"$(window_place "$w")"
         if [ "$x1,$y1" != "$x0,$y0" ]; then
             started=$i
             break
@@ -32,49 +34,49 @@ drag_window() {
     local offx=$((x0 + x + started - x1)) offy=$((y0 + y - y1))
     for i in $(seq 1 10); do
         xdotool mousemove $((x0 + x + started + dx * i / 10)) $((y0 + y + dy * i / 10))
-        sleep 0.03
+        player_pause 0.03
     done
     xdotool mouseup 1
     local wantx=$((x0 + x + started + dx - offx)) wanty=$((y0 + y + dy - offy))
-    wait_for 30 sh -c "xdotool getwindowgeometry $w | grep -q 'Position: $wantx,$wanty '" ||
-        fail "the $kind window is at $(xdotool getwindowgeometry "$w" | grep Position), want $wantx,$wanty under the pointer"
-    read -r _ x2 y2 <<<"$(window "$kind" "$level")"
+    wait_settled_window "$kind" "$level"
+    x2=$wx y2=$wy
+    [ "$x2,$y2" = "$wantx,$wanty" ] ||
+        fail "the $kind window stands at $x2,$y2, want $wantx,$wanty under the pointer"
     local lostx=$((started + dx - (x2 - x0))) losty=$((dy - (y2 - y0)))
     ((lostx >= 0 && lostx <= 4 && losty == 0)) ||
         fail "the $kind window moved by $((x2 - x0)),$((y2 - y0)) for a travel of $((started + dx)),$dy"
     echo "dragged the $kind window from $x0,$y0 by $((x2 - x0)),$((y2 - y0)) for a pointer travel of $((started + dx)),$dy"
 }
 
-# Presses at X,Y of the window, travels 60,40 with the left button held: the window stays put.
+# Presses at X,Y of the window, travels 60,40 with the left button held: once the pointer is let
+# go, the window stands where it stood before the press.
 press_and_travel() {
     local what=$1 kind=$2 x=$3 y=$4 level=${5:-0} w x0 y0 i
-    read -r w x0 y0 <<<"$(window "$kind" "$level")"
+    wait_settled_window "$kind" "$level"
+    w=$wid x0=$wx y0=$wy
     xdotool mousemove $((x0 + x)) $((y0 + y))
-    sleep 0.2
+    player_pause 0.2
     xdotool mousedown 1
     for i in $(seq 1 10); do
         xdotool mousemove $((x0 + x + 6 * i)) $((y0 + y + 4 * i))
-        sleep 0.05
+        player_pause 0.05
     done
     xdotool mouseup 1
-    sleep 0.5
-    xdotool getwindowgeometry "$w" | grep -q "Position: $x0,$y0 " ||
-        fail "a press on $what moved the $kind window: $(xdotool getwindowgeometry "$w" | grep Position)"
+    wait_settled "$w" "$look" pointer-free || fail "the $kind window does not stand still"
+    [ "$settled_x,$settled_y" = "$x0,$y0" ] ||
+        fail "a press on $what moved the $kind window from $x0,$y0 to $settled_x,$settled_y"
     echo "a press on $what, moved 60,40, left the $kind window in its place"
     # A button let go beside it keeps its raised face until the pointer comes by once more.
     xdotool mousemove $((x0 + x)) $((y0 + y))
-    sleep 0.2
+    player_pause 0.2
     park_pointer
 }
 
 layout_of() { # KIND [LEVEL]: the window's screenshot against its layout
-    local w x y
     park_pointer
-    read -r w x y <<<"$(window "$@")"
-    shot "$XS_DIR/layout.png"
-    "$look" layout "$XS_DIR/layout.png" "$x" "$y" "$art" "$1" ${2:+"$2"} || fail "the $* window is not as laid out"
+    wait_laid_out "$@"
     if [ "$1" = game ]; then
-        "$look" grid "$XS_DIR/layout.png" "$x" "$y" "${2:-0}" || fail "the level ${2:-0} board is off its grid"
+        "$look" grid "$XS_DIR/shot.png" "$wx" "$wy" "${2:-0}" || fail "the level ${2:-0} board is off its grid"
     fi
     echo "the $* window is as laid out"
 }
@@ -97,20 +99,23 @@ press_and_travel "the menu button" game $(($(px 8895) + 40)) $(($(px 7380) + 15)
 window menu >/dev/null && fail "the press on the menu button, let go beside it, opened the menu"
 
 # Minimised and restored, the board is as it was, pixel for pixel.
-read -r gid gx gy <<<"$(window game 0)"
 park_pointer
-shot "$XS_DIR/before.png"
+wait_laid_out game 0
+gid=$wid gx=$wx gy=$wy
+cp "$XS_DIR/shot.png" "$XS_DIR/before.png"
 click_at $((gx + $(px $((9660 + 120))))) $((gy + $(px $((30 + 120))))) # minimise
 wait_for 50 sh -c "xprop -id $gid WM_STATE | grep -q Iconic" || fail "the game window was not minimised"
-window game 0 >/dev/null && fail "the minimised game window is still on the screen"
+wait_gone game 0
 xdotool windowactivate --sync "$gid"
 wait_window game 0
 park_pointer
-shot "$XS_DIR/after.png"
-"$look" same "$XS_DIR/before.png" $((gx + 10)) $((gy + 23)) "$XS_DIR/after.png" $((wx + 10)) $((wy + 23)) 661 455 ||
-    fail "the board changed over minimising and restoring"
-"$look" same "$XS_DIR/before.png" $((gx + 9)) $((gy + 493)) "$XS_DIR/after.png" $((wx + 9)) $((wy + 493)) 573 29 ||
-    fail "the status panel changed over minimising and restoring"
+# Both the board and the status panel as they were, in one screenshot.
+as_before() {
+    shot "$XS_DIR/after.png" &&
+        "$look" same "$XS_DIR/before.png" $((gx + 10)) $((gy + 23)) "$XS_DIR/after.png" $((wx + 10)) $((wy + 23)) 661 455 &&
+        "$look" same "$XS_DIR/before.png" $((gx + 9)) $((gy + 493)) "$XS_DIR/after.png" $((wx + 9)) $((wy + 493)) 573 29
+}
+wait_for 100 as_before || fail "the board or the status panel changed over minimising and restoring: $(as_before)"
 echo "minimised and restored: board and status panel as they were"
 
 menu() {

@@ -1,7 +1,23 @@
 # Sourced by the end-to-end scripts: starts a private X server (Xvfb, on a display number it picks
 # itself, so that runs side by side never collide) with the openbox window manager, and stops both
-# when the script exits. Afterwards DISPLAY names the display.
-#   start_xsession [WIDTHxHEIGHT]
+# when the script exits; and the waits that every step of a script is made of. A step never sleeps
+# to let something settle: it waits for what it checks, with one of these or with wait_for and a
+# check of its own. A sleep is only a pause between two of a player's actions (player_pause).
+#
+#   start_xsession [WIDTHxHEIGHT]  the X server and the window manager up; DISPLAY names the display
+#   wait_for TENTHS COMMAND...     polls COMMAND until it succeeds, for at most TENTHS tenths of a
+#                                  second times E2E_PATIENCE (4 unless set); fails if it never did
+#   x_server_up                    the X server takes clients
+#   window_manager_up              the window manager manages the screen
+#   wait_mapped WINDOW             the window is mapped and the window manager shows it
+#   wait_focused WINDOW            the window manager gave the window the keyboard focus
+#   wait_settled WINDOW [POINTER-FREE-COMMAND...]
+#                                  the window stands still: the window manager reports the same
+#                                  place twice in a row (after the command, when given, says no
+#                                  button and no window manager's move holds the pointer); sets
+#                                  settled_x and settled_y
+#   wait_exited PID                the process has ended (its status is for `wait PID`)
+#   player_pause SECONDS           a pause between two of a player's actions, for nothing else
 
 xsession_cleanup() {
     [ -n "${XS_WM_PID:-}" ] && kill "$XS_WM_PID" 2>/dev/null
@@ -13,27 +29,98 @@ xsession_cleanup() {
 
 XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+wait_for() {
+    local tries=$(($1 * ${E2E_PATIENCE:-4}))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+player_pause() { sleep "$1"; }
+
+# A client connects and reads the root window. The server is started with -noreset, so that a
+# client like this one leaving never resets it under a client still connecting.
+x_server_up() { xprop -root -len 0 _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+
+# The root window names the window manager's check window, and that window names itself: the
+# window manager has taken the screen and answers for it.
+window_manager_up() {
+    local check own
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    check=${check##* }
+    [[ $check == 0x* ]] || return 1
+    own=$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [ "${own##* }" = "$check" ]
+}
+
+process_exited() { ! kill -0 "$1" 2>/dev/null; }
+wait_exited() { wait_for 100 process_exited "$1"; }
+
+# Viewable on the screen, and in the window manager's normal state (not withdrawn or iconic).
+window_mapped() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
+}
+wait_mapped() { wait_for 150 window_mapped "$1"; }
+
+window_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
+wait_focused() { wait_for 50 window_focused "$1"; }
+
+# "X Y" of the window on the screen, as the window manager placed it.
+window_place() {
+    local geometry X= Y=
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$geometry"
+    [ -n "$X" ] && echo "$X $Y"
+}
+
+# The place read twice, a poll apart, the same. A move the window manager still runs (it holds the
+# pointer until it has seen the button go up) would pass two equal reads while it waits for its
+# turn on a loaded machine: so the pointer must be free first, when a command can tell that.
+place_twice() {
+    local window=$1 first second
+    shift
+    if (($#)); then "$@" || return 1; fi
+    first=$(window_place "$window") || return 1
+    sleep 0.1
+    second=$(window_place "$window") || return 1
+    [ "$first" = "$second" ] || return 1
+    read -r settled_x settled_y <<<"$second"
+}
+wait_settled() {
+    local window=$1 tries=$((50 * ${E2E_PATIENCE:-4}))
+    shift
+    settled_x= settled_y=
+    # Not wait_for: place_twice sets the place for the caller.
+    for _ in $(seq "$tries"); do
+        place_twice "$window" "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # One try at the X server and the window manager; fails when either does not come up.
 xsession_try() {
     local size=$1
     : >"$XS_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$XS_DIR/display" \
+    # -displayfd: the server writes its display number once it listens and has made its screen.
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$XS_DIR/display" \
         >"$XS_DIR/xvfb.log" 2>&1 &
     XS_X_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$XS_DIR/display" ] && break
-        sleep 0.05
-    done
+    xvfb_reported() { [ -s "$XS_DIR/display" ] || process_exited "$XS_X_PID"; }
+    wait_for 100 xvfb_reported
     [ -s "$XS_DIR/display" ] || { echo "Xvfb did not start"; cat "$XS_DIR/xvfb.log"; return 1; }
     export DISPLAY=":$(cat "$XS_DIR/display")"
+    wait_for 100 x_server_up || { echo "Xvfb takes no clients"; cat "$XS_DIR/xvfb.log"; return 1; }
     HOME="$XS_DIR" openbox --sm-disable --config-file "$XS_HERE/openbox.xml" \
         >"$XS_DIR/openbox.log" 2>&1 &
     XS_WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$XS_WM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    openbox_up() { window_manager_up || process_exited "$XS_WM_PID"; }
+    wait_for 150 openbox_up
+    window_manager_up && return 0
     echo "openbox did not start"
     cat "$XS_DIR/openbox.log"
     return 1
@@ -43,8 +130,9 @@ start_xsession() {
     local size=${1:-1024x768}
     XS_DIR=$(mktemp -d)
     trap 'status=$?; xsession_cleanup; exit $status' EXIT
-    # Many sessions start side by side on a busy machine, and now and then a new server is gone
-    # again before the window manager reaches it: such a start is tried again, twice at most.
+    # What made starts fail on busy machines (a server reset by a probing client leaving while
+    # openbox connected, a fixed five seconds for the server) is mended above; another try stays
+    # as a backstop against what is not known yet.
     for attempt in 1 2 3; do
         xsession_try "$size" && return 0
         [ -n "${XS_WM_PID:-}" ] && kill "$XS_WM_PID" 2>/dev/null
@@ -54,16 +142,4 @@ start_xsession() {
         echo "the X session did not start (try $attempt of 3)"
     done
     exit 1
-}
-
-# Waits until a command succeeds, for at most N tenths of a second, times E2E_PATIENCE (default 4)
-# so that a loaded machine gets more time; a wait that succeeds early costs nothing.
-wait_for() {
-    local tries=$(($1 * ${E2E_PATIENCE:-4}))
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
 }

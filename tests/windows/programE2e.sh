@@ -3,15 +3,14 @@
 # first start (the controls registered by the program itself), a second start that ends at once,
 # the settings window, a game, the menu, saving, loading a game with one brick left, the game-over
 # question, back to the settings, and exit.
-#   programE2e.sh QUELMORA QUELMORA-REG
+#   programE2e.sh QUELMORA QUELMORA-REG E2E-LOOK
 set -euo pipefail
-program=$1
-reg=$2
+program=$1 reg=$2 look=$3
 source "$(dirname "$0")/../e2e/e2e.sh"
 start_game_session
 start_quelmora
-wait_for 300 window set || fail "the settings window did not show"
-read -r _ sx sy <<<"$(window set)"
+wait_window set
+sx=$wx sy=$wy
 [ "$sx,$sy" = "337,284" ] || fail "settings window at $sx,$sy, want centred at 337,284"
 [ "$(stored GameLev)" = 1 ] && [ "$(stored GameCol)" = 3 ] && [ "$(stored GameNam)" = NoName ] ||
     fail "the first run did not store the defaults"
@@ -25,20 +24,19 @@ status=0
 echo "second start: ended with 0, no window"
 
 click_at $((sx + 82)) $((sy + 180)) # "Начать игру"
-wait_for 100 window game || fail "no game window after the start button"
-read -r _ gx gy <<<"$(window game)"
+wait_window game
+gx=$wx gy=$wy
 echo "game window at $gx,$gy"
 window set >/dev/null && fail "the settings window stayed open"
 
 menu() {
     click_at $((gx + 633)) $((gy + 507)) # "Меню"
-    wait_for 100 window menu || fail "no menu"
-    read -r _ mx my <<<"$(window menu)"
+    wait_window menu
+    mx=$wx my=$wy
 }
 menu
 click_at $((mx + 55)) $((my + 484)) # "Сохранить"
-wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Quelmora - Menu\$'" ||
-    fail "the menu stayed open after saving"
+wait_gone menu
 [ "$(stored GameSaveA)" = "0,3,0,NoName,176" ] || fail "saved header $(stored GameSaveA)"
 echo "saved: $(stored GameSaveA)"
 
@@ -47,30 +45,23 @@ echo "saved: $(stored GameSaveA)"
 "$reg" add "$key" /v GameSaveB /d "0000000000400000000000$(printf '0%.0s' $(seq 154))" /f >/dev/null
 menu
 click_at $((mx + 162)) $((my + 484)) # "Загрузить"
-wait_for 100 sh -c "! xdotool search --onlyvisible --name '^Quelmora - Menu\$'" ||
-    fail "the menu stayed open after loading"
-wait_for 100 window game || fail "no game window after loading"
-read -r _ gx gy <<<"$(window game)"
+wait_gone menu
+wait_window game
+gx=$wx gy=$wy
 click_at $((gx + 30)) $((gy + 23 + 10 * 41 + 20)) # the brick
-wait_for 100 window quest || fail "no game-over question after the last brick"
+wait_window quest
 [ "$(stored Name00)" = "Тест" ] && [ "$(stored Score00)" = 95 ] ||
     fail "the loaded game did not enter the table: $(stored Score00) $(stored Name00)"
 echo "loaded game finished: game-over question, 95 points for Тест in the table"
 
 menu
 click_at $((mx + 265)) $((my + 484)) # "Настройки"
-wait_for 100 window set || fail "no settings window from the menu"
+wait_window set
+sx=$wx sy=$wy
 wait_for 50 sh -c "[ \$(xdotool search --onlyvisible --name Quelmora | wc -l) = 1 ]" ||
     fail "other windows stayed open beside the settings window"
-read -r _ sx sy <<<"$(window set)"
 echo "back at the settings window, alone"
 
 click_at $((sx + 257)) $((sy + 180)) # "Выход"
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "the exit button did not end the program"
-wait "$app" || fail "the program ended with $?"
-[ -s "$XS_DIR/err" ] && fail "the program said something on standard error"
+wait_ended
 echo "exit ended the program with 0"
