@@ -276,6 +276,19 @@ std::string uriPath(const std::string& file) {
     return uri;
 }
 
+// Opens the file to read it. A file this process may not write gets no shared index of its log
+// made for it: SQLite would make one with the file's own mode, and an index that may only be read
+// keeps every later connection from writing, even once the file may be written again. Such a
+// file, and one whose index cannot be made (`asItLies`), is read as it lies.
+int openToRead(const std::string& file, sqlite3** db, bool asItLies = false) {
+    struct stat st {};
+    if (asItLies ||
+        (::access(file.c_str(), W_OK) != 0 && ::stat((file + "-shm").c_str(), &st) != 0))
+        return sqlite3_open_v2(("file:" + uriPath(file) + "?immutable=1").c_str(), db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | openFlags, nullptr);
+    return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY | openFlags, nullptr);
+}
+
 // A hive in memory holding a copy of the hive file's keys and values, or null when the file cannot
 // be read as a hive. Without waiting for another process's lock: a lock that keeps readers out
 // means the file is being changed, and no copy is taken of it then. A file that can be read but
@@ -284,11 +297,7 @@ sqlite3* copyOfHive(const std::string& file) {
     sqlite3* copy = nullptr;
     for (bool asItLies : {false, true}) {
         sqlite3* source = nullptr;
-        int rc =
-            asItLies
-                ? sqlite3_open_v2(("file:" + uriPath(file) + "?immutable=1").c_str(), &source,
-                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | openFlags, nullptr)
-                : sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY | openFlags, nullptr);
+        int rc = openToRead(file, &source, asItLies);
         bool ours = false;
         if (rc == SQLITE_OK) {
             distrustSchema(source);
@@ -326,7 +335,7 @@ sqlite3* copyOfHive(const std::string& file) {
 
 LONG Connection::lookAtFile(const std::string& file) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | openFlags, nullptr);
+    int rc = openToRead(file, &db);
     LONG result = ERROR_SUCCESS;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, busyTimeout_);
@@ -408,7 +417,10 @@ LONG Connection::openFile(bool create) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path().c_str(), &db_, flags, nullptr);
+    // A file that may only be read is opened to be read (and no index made for it, openToRead).
+    int rc = create || ::access(path().c_str(), W_OK) == 0
+                 ? sqlite3_open_v2(path().c_str(), &db_, flags, nullptr)
+                 : openToRead(path(), &db_);
     if (rc != SQLITE_OK) {
         LONG result = resultOf(rc, create);
         lastErrno_ = sqlite3_system_errno(db_);
