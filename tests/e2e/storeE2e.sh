@@ -6,6 +6,7 @@
 # the board is dealt with, the board plays to its end, the score shows in the menu, "Выход" ends
 # the program, and nothing the file held before is lost or changed.
 #   storeE2e.sh QUELMORA QUELMORA-REG E2E-LOOK [CASE...]     (no CASE: every case)
+# Ends with 77 (skipped) when the last case cannot be made here: a full disk needs root to mount one.
 set -euo pipefail
 program=$1 reg=$2 look=$3
 shift 3
@@ -78,8 +79,9 @@ prepare() {
     folder) ;;
     diskFull)
         if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=1m,mode=700 tmpfs "$store" 2>/dev/null; then
-            echo "SKIP: diskFull: mounting a small disk needs root (here: $(id -un))"
-            exit 0
+            echo "SKIP: diskFull: mounting a small disk needs root and the right to mount" \
+                "(here: $(id -un))"
+            exit 77
         fi
         mounted=$store
         played_hive "$HOME/played.db"
@@ -278,5 +280,9 @@ source "$here/e2e.sh"
 [ $# -gt 0 ] || set -- $(printf '%s\n' "${cases[@]}" | cut -d'|' -f1)
 for case in "$@"; do
     printf '%s\n' "${cases[@]}" | grep -q "^$case|" || { echo "no case $case"; exit 2; }
-    (run_case) || exit 1
+    status=0
+    (run_case) || status=$?
+    [ "$status" = 0 ] || [ "$status" = 77 ] || exit 1
 done
+# A case that cannot be made here (77) is skipped, not passed.
+exit "$status"
