@@ -308,7 +308,10 @@ sqlite3* copyOfHive(const std::string& file) {
             return nullptr;
         }
         if (ours && sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | openFlags,
-                                    nullptr) == SQLITE_OK) {
+                                    nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(copy);
+            copy = nullptr;
+        } else if (ours) {
             // An in-memory copy takes its pages only at the source's page size.
             std::int64_t pageSize = 0;
             int unused = SQLITE_OK;

@@ -181,6 +181,7 @@ struct RegHiveOpening {
 // written nothing yet, a write made while no key is open goes back to the file as soon as the
 // file can be written again; once the run has written into memory it stays there, so that
 // nothing is written into the file on the strength of values the file does not hold.
+// Keys open before it are closed.
 RegHiveOpening regOpenHiveForRun();
 
 // A record written as several values lands whole or not at all. Every call made while a transaction
