@@ -5,9 +5,11 @@
 #include "game/frmGame.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
+#include "runtime/registry/registry.h"
 #include "windows/frmLoad.h"
 #include "windows/frmSet.h"
 
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -46,6 +48,40 @@ std::filesystem::path libraryBeside(const std::filesystem::path& programFile, co
 
 } // namespace
 
+void openStore() {
+    const RegHiveOpening opened = regOpenHiveForRun();
+    const char* file = opened.path.c_str();
+    const char* cause = opened.cause.c_str();
+    switch (opened.outcome) {
+    case RegHiveOpening::Outcome::Opened:
+        break;
+    case RegHiveOpening::Outcome::MovedAside:
+        std::fprintf(stderr,
+                     "quelmora: %s was no store of this game (%s): moved it aside, as it was, "
+                     "to %s, and began a new one\n",
+                     file, cause, opened.movedTo.c_str());
+        break;
+    case RegHiveOpening::Outcome::InMemory:
+        if (!opened.movedTo.empty())
+            std::fprintf(stderr,
+                         "quelmora: %s was no store of this game (%s): moved it aside, as it "
+                         "was, to %s, but cannot make a new one there: this run keeps settings and "
+                         "scores in memory only\n",
+                         file, cause, opened.movedTo.c_str());
+        else if (opened.copied)
+            std::fprintf(stderr,
+                         "quelmora: cannot write %s (%s): this run starts from what it "
+                         "holds and keeps changes in memory until it can write it again\n",
+                         file, cause);
+        else
+            std::fprintf(stderr,
+                         "quelmora: cannot use %s (%s): this run plays on the defaults and "
+                         "keeps settings and scores in memory only\n",
+                         file, cause);
+        break;
+    }
+}
+
 void registerMissingControls(const std::filesystem::path& programFile) {
     for (const NeededControl& needed : neededControls) {
         if (registeredAndPresent(needed.progId))
@@ -61,10 +97,11 @@ void startUp(const std::filesystem::path& programFile) {
         forms::endNow();
         return;
     }
-    // The loader goes up first: while the window system maps it, the control libraries are
-    // registered where a new user's hive lacks them and the control host is made ready, which the
-    // player cannot see.
+    // The loader goes up first: while the window system maps it, the store is opened, the control
+    // libraries are registered where a new user's hive lacks them and the control host is made
+    // ready, which the player cannot see.
     frmLoad->show();
+    openStore();
     registerMissingControls(programFile);
     installControlHost();
     forms::doEvents();

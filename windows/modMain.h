@@ -10,6 +10,12 @@
 // loader closes. From then on the windows' events drive the program (runEventLoop).
 void startUp(const std::filesystem::path& programFile);
 
+// Opens the store for the run, whatever state its file is in, and says on standard error, in one
+// line, what became of a file it could not use: one that is no store of the game is moved aside
+// whole and a new one begun; one that cannot be read or written leaves the run on a store in
+// memory (the control libraries' registration included), so the game still plays.
+void openStore();
+
 // For each ProgID the windows create whose registration is missing, or names a library file that
 // is gone, registers the control library that came with the program: the one beside it in the
 // build tree (../lib) or in the installed prefix (../lib/quelmora), relative to `programFile`.

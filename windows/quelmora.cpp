@@ -4,10 +4,22 @@
 #include "runtime/forms/forms.h"
 #include "windows/modMain.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 int main(int, char** argv) {
+    // Without a display the toolkit would abort with a core dump; a player is told what to do. A
+    // second start needs none: it ends at once (startUp) and shows nothing.
+    if (const std::string problem = forms::anotherInstanceRuns() ? "" : forms::displayProblem();
+        !problem.empty()) {
+        std::fprintf(stderr,
+                     "quelmora: there is no display to show the game on (%s); start it in a "
+                     "desktop session, or on a virtual display with xvfb-run quelmora\n",
+                     problem.c_str());
+        return 1;
+    }
     // The program's own file, wherever it was started from: the control libraries lie beside it.
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

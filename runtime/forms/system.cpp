@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #if QUELMORA_HAVE_XCB
@@ -22,6 +26,77 @@
 namespace forms {
 
 // ---- The application object -------------------------------------------------------------------
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether the toolkit has its Wayland platform here and the compositor's socket takes a client.
+bool waylandDisplayOpens(const std::string& name) {
+    QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty())
+        return false;
+    std::string socketPath = name;
+    if (name[0] != '/') {
+        const std::string runtime = environment("XDG_RUNTIME_DIR");
+        if (runtime.empty())
+            return false;
+        socketPath = runtime + "/" + name;
+    }
+    sockaddr_un address{};
+    if (socketPath.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return false;
+    const bool opened = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return opened;
+}
+
+bool x11DisplayOpens(const std::string& name) {
+#if QUELMORA_HAVE_XCB
+    xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+    const bool opened = c && !xcb_connection_has_error(c);
+    if (c)
+        xcb_disconnect(c);
+    return opened;
+#else
+    return !name.empty(); // the toolkit will tell
+#endif
+}
+
+} // namespace
+
+std::string displayProblem() {
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0)
+        return {}; // offscreen, vnc...: chosen on purpose, and the toolkit says what it needs
+    const std::string x11 = environment("DISPLAY");
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty())
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // The toolkit takes whichever of the two opens; only when neither does is there no display.
+    std::string problems;
+    if (!wayland.empty()) {
+        if (waylandDisplayOpens(wayland))
+            return {};
+        problems = "the Wayland display " + wayland + " cannot be opened";
+    }
+    if (!x11.empty()) {
+        if (x11DisplayOpens(x11))
+            return {};
+        problems = problems.empty() ? "the display " + x11 + " cannot be opened"
+                                    : "neither the Wayland display " + wayland +
+                                          " nor the display " + x11 + " can be opened";
+    }
+    return problems;
+}
 
 void ensureApplication() {
     if (QCoreApplication::instance())

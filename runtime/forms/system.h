@@ -19,6 +19,12 @@ class Control;
 class Form;
 using WindowHandle = std::int32_t;
 
+// Why no window could be shown, or empty text when windows can be shown: no display is named
+// (neither DISPLAY nor WAYLAND_DISPLAY is set), or the one named cannot be opened. Ask before
+// anything else of the windows: the toolkit, finding no display, ends the process with a core dump.
+// A platform chosen by QT_QPA_PLATFORM that needs no display (offscreen) is no problem.
+std::string displayProblem();
+
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
 void doEvents();
 

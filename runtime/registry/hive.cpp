@@ -1,5 +1,6 @@
 #include "runtime/registry/hive.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -187,15 +188,22 @@ void Connection::setBusyTimeout(int milliseconds) {
         sqlite3_busy_timeout(db_, busyTimeout_);
 }
 
-void Connection::close() {
+void Connection::finalizeStatements() {
     for (auto& [sql, statement] : statements_)
         sqlite3_finalize(statement);
     statements_.clear();
+}
+
+void Connection::close() {
+    finalizeStatements();
     if (db_) {
         // A transaction still open here is undone: nothing half-written lands.
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    inMemory_ = false;
+    copyOfFile_ = false;
+    diverged_ = false;
 }
 
 LONG Connection::open(bool forWriting) {
@@ -204,40 +212,227 @@ LONG Connection::open(bool forWriting) {
     const std::string file = path();
     struct stat st {};
     bool exists = ::stat(file.c_str(), &st) == 0;
+    lastErrno_ = 0;
     if (!exists) {
         if (!forWriting)
             return ERROR_FILE_NOT_FOUND;
-        if (LONG made = makeParentFolders(file); made != ERROR_SUCCESS)
+        if (LONG made = makeParentFolders(file); made != ERROR_SUCCESS) {
+            lastErrno_ = errno;
             return made;
+        }
     } else if (!S_ISREG(st.st_mode)) {
         return ERROR_CANTOPEN;
+    } else if (LONG seen = lookAtFile(file); seen != ERROR_SUCCESS) {
+        return seen;
     }
     if (LONG opened = openFile(!exists); opened != ERROR_SUCCESS)
         return opened;
     LONG checked = checkSchema(forWriting);
-    if (checked != ERROR_SUCCESS)
+    if (checked != ERROR_SUCCESS) {
+        lastErrno_ = sqlite3_system_errno(db_);
         close();
+    }
     return checked;
+}
+
+namespace {
+
+constexpr int openFlags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+
+// The file is input that anyone could have edited: no triggers or views of its own may run
+// functions with side effects, and the schema cannot be written through SQL.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+bool queryInteger(sqlite3* db, const char* sql, std::int64_t& value, int& rc);
+
+// Whether an open database holds a hive of this schema; `rc` the SQLite result when it cannot tell.
+bool holdsHive(sqlite3* db, int& rc) {
+    std::int64_t id = 0, version = 0, objects = 0;
+    return queryInteger(db, "PRAGMA application_id", id, rc) && id == applicationId &&
+           queryInteger(db, "PRAGMA user_version", version, rc) && version == schemaVersion &&
+           queryInteger(db, "SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                        objects, rc) &&
+           objects == 0;
+}
+
+// A file name as an SQLite URI path: every byte but the plainest ones percent-encoded.
+std::string uriPath(const std::string& file) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (unsigned char ch : file) {
+        if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '-' || ch == '_') {
+            uri.push_back(static_cast<char>(ch));
+        } else {
+            uri.push_back('%');
+            uri.push_back(hex[ch >> 4]);
+            uri.push_back(hex[ch & 15]);
+        }
+    }
+    return uri;
+}
+
+// Opens the file to read it. A file this process may not write gets no shared index of its log
+// made for it: SQLite would make one with the file's own mode, and an index that may only be read
+// keeps every later connection from writing, even once the file may be written again. Such a
+// file, and one whose index cannot be made (`asItLies`), is read as it lies.
+int openToRead(const std::string& file, sqlite3** db, bool asItLies = false) {
+    struct stat st {};
+    if (asItLies ||
+        (::access(file.c_str(), W_OK) != 0 && ::stat((file + "-shm").c_str(), &st) != 0))
+        return sqlite3_open_v2(("file:" + uriPath(file) + "?immutable=1").c_str(), db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | openFlags, nullptr);
+    return sqlite3_open_v2(file.c_str(), db, SQLITE_OPEN_READONLY | openFlags, nullptr);
+}
+
+// A hive in memory holding a copy of the hive file's keys and values, or null when the file cannot
+// be read as a hive. Without waiting for another process's lock: a lock that keeps readers out
+// means the file is being changed, and no copy is taken of it then. A file that can be read but
+// not mapped for sharing (its folder cannot be written, the disk is full) is read as it lies.
+sqlite3* copyOfHive(const std::string& file) {
+    sqlite3* copy = nullptr;
+    for (bool asItLies : {false, true}) {
+        sqlite3* source = nullptr;
+        int rc = openToRead(file, &source, asItLies);
+        bool ours = false;
+        if (rc == SQLITE_OK) {
+            distrustSchema(source);
+            ours = holdsHive(source, rc);
+        }
+        if (rc == SQLITE_BUSY || (rc & 0xFF) == SQLITE_BUSY) {
+            sqlite3_close_v2(source);
+            return nullptr;
+        }
+        if (ours && sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | openFlags,
+                                    nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(copy);
+            copy = nullptr;
+        } else if (ours) {
+            // An in-memory copy takes its pages only at the source's page size.
+            std::int64_t pageSize = 0;
+            int unused = SQLITE_OK;
+            if (queryInteger(source, "PRAGMA page_size", pageSize, unused))
+                sqlite3_exec(copy, ("PRAGMA page_size = " + std::to_string(pageSize)).c_str(),
+                             nullptr, nullptr, nullptr);
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+            bool whole = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(backup);
+            int checked = SQLITE_OK;
+            if (!whole || !holdsHive(copy, checked)) {
+                sqlite3_close_v2(copy);
+                copy = nullptr;
+            }
+        }
+        sqlite3_close_v2(source);
+        if (copy)
+            return copy;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+LONG Connection::lookAtFile(const std::string& file) {
+    sqlite3* db = nullptr;
+    int rc = openToRead(file, &db);
+    LONG result = ERROR_SUCCESS;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyTimeout_);
+        distrustSchema(db);
+        std::int64_t id = 0;
+        std::int64_t objects = 0;
+        if (!queryInteger(db, "PRAGMA application_id", id, rc))
+            result = resultOf(rc, false);
+        else if (id != 0 && id != applicationId)
+            result = ERROR_BADDB;
+        else if (id == 0 && !queryInteger(db, "SELECT count(*) FROM sqlite_schema", objects, rc))
+            result = resultOf(rc, false);
+        else if (objects != 0)
+            result = ERROR_BADDB; // some other program's database
+    } else {
+        result = resultOf(rc, false);
+    }
+    if (result != ERROR_SUCCESS && result != ERROR_BADDB)
+        lastErrno_ = sqlite3_system_errno(db);
+    sqlite3_close_v2(db);
+    return result == ERROR_CANTREAD ? ERROR_CANTOPEN : result;
+}
+
+LONG Connection::openInMemory(bool copyFile, bool& copied) {
+    close();
+    sqlite3* memory = copyFile ? copyOfHive(path()) : nullptr;
+    copied = memory != nullptr;
+    if (!memory) {
+        int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | openFlags, nullptr);
+        const std::string marks = "PRAGMA application_id = " + std::to_string(applicationId) +
+                                  "; PRAGMA user_version = " + std::to_string(schemaVersion);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(memory, schemaSql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(memory, marks.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(memory);
+            return resultOf(rc, true);
+        }
+    }
+    distrustSchema(memory);
+    db_ = memory;
+    inMemory_ = true;
+    copyOfFile_ = copied;
+    return ERROR_SUCCESS;
+}
+
+void Connection::backToFileWhenWritable() {
+    if (!inMemory_ || !copyOfFile_ || diverged_)
+        return;
+    finalizeStatements();
+    sqlite3* memory = db_;
+    db_ = nullptr;
+    const int wait = busyTimeout_;
+    busyTimeout_ = 0;
+    LONG opened = open(true);
+    busyTimeout_ = wait;
+    if (opened == ERROR_SUCCESS && sqlite3_db_readonly(db_, "main") == 0) {
+        sqlite3_busy_timeout(db_, busyTimeout_);
+        sqlite3_close_v2(memory);
+        inMemory_ = false;
+        copyOfFile_ = false;
+        return;
+    }
+    finalizeStatements();
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = memory;
+    inMemory_ = true;
+    copyOfFile_ = true;
+    diverged_ = false;
+}
+
+bool Connection::readOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
 LONG Connection::openFile(bool create) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path().c_str(), &db_, flags, nullptr);
+    // A file that may only be read is opened to be read (and no index made for it, openToRead).
+    int rc = create || ::access(path().c_str(), W_OK) == 0
+                 ? sqlite3_open_v2(path().c_str(), &db_, flags, nullptr)
+                 : openToRead(path(), &db_);
     if (rc != SQLITE_OK) {
         LONG result = resultOf(rc, create);
+        lastErrno_ = sqlite3_system_errno(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return result == ERROR_CANTWRITE || result == ERROR_CANTREAD ? ERROR_CANTOPEN : result;
     }
     sqlite3_busy_timeout(db_, busyTimeout_);
-    // The file is input that anyone could have edited: no triggers or views of its own may run
-    // functions with side effects, and the schema cannot be written through SQL.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    distrustSchema(db_);
     return ERROR_SUCCESS;
 }
 

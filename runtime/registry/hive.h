@@ -51,6 +51,8 @@ public:
 
     // Opens the hive when it is not open yet. For reading, a hive that does not exist yet is
     // ERROR_FILE_NOT_FOUND and nothing is created; for writing, the file and its folders are made.
+    // A file that is not a hive (damaged, or another program's database) is ERROR_BADDB, and
+    // nothing of it is written: it is looked at through a read-only connection first.
     LONG open(bool forWriting);
     bool isOpen() const { return db_ != nullptr; }
     void close();
@@ -58,6 +60,26 @@ public:
     void setPath(const std::string& path);
     std::string path() const;
     void setBusyTimeout(int milliseconds);
+
+    // The system's error number behind the last failure to open the file (0 when none is known).
+    int lastErrno() const { return lastErrno_; }
+
+    // A hive in memory in place of the file, for the rest of the run: a copy of the file's keys
+    // and values where `copyFile` and the file can still be read, else an empty hive. `copied`
+    // tells which.
+    LONG openInMemory(bool copyFile, bool& copied);
+    bool inMemory() const { return inMemory_; }
+    // Whether the file is open but may only be read.
+    bool readOnly() const;
+    // A write landed in the hive in memory: the file now lacks something of this run.
+    void noteWrittenInMemory() {
+        if (inMemory_)
+            diverged_ = true;
+    }
+    // From a copy that still holds exactly what the file held, goes back to the file when it can
+    // be opened for writing now (without waiting for another process's lock). Nothing of this run
+    // is lost by it, so it is tried before every write made with no key open.
+    void backToFileWhenWritable();
 
     // The cached statement for a fixed SQL text; null (with *result set) when it cannot be made.
     sqlite3_stmt* prepare(const char* sql, LONG* result);
@@ -78,8 +100,18 @@ private:
     LONG checkSchema(bool forWriting);
     void setModes();
 
+    // The kind of file at the hive's path, seen through a read-only connection: ERROR_SUCCESS for a
+    // hive or an empty file, ERROR_BADDB for anything else that SQLite reads, or why it cannot
+    // be read.
+    LONG lookAtFile(const std::string& file);
+    void finalizeStatements();
+
     std::string path_;
     sqlite3* db_ = nullptr;
+    int lastErrno_ = 0;
+    bool inMemory_ = false;
+    bool copyOfFile_ = false; // the hive in memory began as a copy of the file
+    bool diverged_ = false;   // and something was written into it since
     int busyTimeout_ = regDefaultBusyTimeout;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };

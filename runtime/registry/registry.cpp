@@ -7,10 +7,15 @@
 #include "runtime/registry/keys.h"
 #include "runtime/registry/transactions.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace reg;
@@ -458,6 +463,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* k
                      DWORD* disposition) {
     Registry& r = registry();
     Lock lock(r.mutex);
+    backToFileWhenWritable(r);
     LONG result_ = createKey(r, key, subKey, reserved, keyClass, options, access, security, result,
                              disposition);
     endSnapshotWithoutKeys(r);
@@ -468,24 +474,28 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type,
                     const std::uint8_t* data, DWORD size) {
     Registry& r = registry();
     Lock lock(r.mutex);
+    backToFileWhenWritable(r);
     return written(r, setValue(r, key, name, reserved, type, data, size));
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name) {
     Registry& r = registry();
     Lock lock(r.mutex);
+    backToFileWhenWritable(r);
     return written(r, deleteValue(r, key, name), true);
 }
 
 LONG RegDeleteKeyA(HKEY key, const char* subKey) {
     Registry& r = registry();
     Lock lock(r.mutex);
+    backToFileWhenWritable(r);
     return written(r, deleteKey(r, key, subKey), true);
 }
 
 LONG RegDeleteTreeA(HKEY key, const char* subKey) {
     Registry& r = registry();
     Lock lock(r.mutex);
+    backToFileWhenWritable(r);
     return written(r, deleteTree(r, key, subKey), true);
 }
 
@@ -510,4 +520,105 @@ void regSetBusyTimeout(int milliseconds) {
     Registry& r = registry();
     Lock lock(r.mutex);
     r.hive.setBusyTimeout(milliseconds);
+}
+
+namespace {
+
+bool exists(const std::string& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
+}
+
+// Moves a file that is no hive out of the way, whole: its journal and log files first, under the
+// same new name, since SQLite would read a log left behind into the new hive. False, with the
+// system's error, when it cannot be moved (then nothing is).
+bool moveAside(const std::string& file, std::string& aside, int& error) {
+    char when[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%Y-%m-%d-%H%M%S", &local);
+    const std::string base = file + ".damaged-" + when;
+    aside = base;
+    for (int n = 2; exists(aside) || exists(aside + "-wal"); ++n)
+        aside = base + "-" + std::to_string(n);
+    std::vector<const char*> moved;
+    for (const char* beside : {"-wal", "-journal", "-shm"}) {
+        if (!exists(file + beside))
+            continue;
+        if (::rename((file + beside).c_str(), (aside + beside).c_str()) != 0) {
+            error = errno;
+            for (const char* back : moved)
+                ::rename((aside + back).c_str(), (file + back).c_str());
+            return false;
+        }
+        moved.push_back(beside);
+    }
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        error = errno;
+        for (const char* back : moved)
+            ::rename((aside + back).c_str(), (file + back).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string causeOf(LONG result, int error, const std::string& file) {
+    if (result == ERROR_BUSY)
+        return "another program holds it locked";
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (!folder.empty() && ::access(folder.c_str(), F_OK) == 0 &&
+        ::access(folder.c_str(), W_OK) != 0)
+        return "its folder cannot be written";
+    if (error != 0)
+        return std::strerror(error);
+    switch (result) {
+    case ERROR_ACCESS_DENIED:
+        return "permission denied";
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_CANTREAD:
+        return "it cannot be read";
+    case ERROR_CANTWRITE:
+        return "it cannot be written";
+    default:
+        return "it cannot be opened";
+    }
+}
+
+} // namespace
+
+RegHiveOpening regOpenHiveForRun() {
+    Registry& r = registry();
+    Lock lock(r.mutex);
+    hive::Connection& c = r.hive;
+    endSnapshot(r);
+    r.handles.clear();
+    c.close();
+    RegHiveOpening opening;
+    opening.path = c.path();
+    LONG opened = c.open(true);
+    int error = c.lastErrno();
+    if (opened == ERROR_BADDB) {
+        opening.cause = "it is damaged, or another program's database";
+        if (moveAside(opening.path, opening.movedTo, error)) {
+            opening.outcome = RegHiveOpening::Outcome::MovedAside;
+            opened = c.open(true);
+            error = c.lastErrno();
+        } else {
+            opening.movedTo.clear();
+            opening.cause += std::string(", and cannot be moved aside: ") + std::strerror(error);
+        }
+    }
+    if (opened == ERROR_SUCCESS && !c.readOnly())
+        return opening;
+    if (opened == ERROR_SUCCESS)
+        opening.cause = "it is read-only";
+    else if (opened != ERROR_BADDB)
+        opening.cause = causeOf(opened, error, opening.path);
+    opening.outcome = RegHiveOpening::Outcome::InMemory;
+    // No copy of a file that is no hive, nor of one that is being changed under a lock.
+    const bool copy = opened != ERROR_BADDB && opened != ERROR_BUSY && opening.movedTo.empty();
+    c.openInMemory(copy, opening.copied);
+    return opening;
 }

@@ -161,6 +161,33 @@ std::string regHivePath();
 void regSetBusyTimeout(int milliseconds);
 inline constexpr int regDefaultBusyTimeout = 1000;
 
+// How the hive file stood when a program that must run whatever its state opened it.
+struct RegHiveOpening {
+    enum class Outcome {
+        Opened,     // the hive file, to read and write
+        MovedAside, // the file was no hive: moved aside whole, and a new hive made in its place
+        InMemory,   // the file cannot be used: the calls work on a hive in memory for the run
+    };
+    Outcome outcome = Outcome::Opened;
+    std::string path;    // the hive file
+    std::string movedTo; // where the file that was no hive went; empty when it stayed
+    std::string cause;   // why it was moved aside, or cannot be used, as a person reads it
+    bool copied = false; // InMemory: the hive in memory began as a copy of the file
+};
+
+// Opens the hive now, for a program that must run whatever state the file is in (the game; the
+// tools fail instead, and report). A file that is not a hive (damaged, or another program's
+// database) is never written: it is moved aside whole, under its name followed by ".damaged-"
+// and the local date and time, and a new hive is made. A file that cannot be read or written, a
+// folder where it cannot be made, a full disk, a lock of another process that keeps readers out:
+// the calls then work on a hive in memory for the rest of the run, a copy of the file where it
+// can still be read (but not while it is locked), else empty. From a copy to which this run has
+// written nothing yet, a write made while no key is open goes back to the file as soon as the
+// file can be written again; once the run has written into memory it stays there, so that
+// nothing is written into the file on the strength of values the file does not hold.
+// Keys open before it are closed.
+RegHiveOpening regOpenHiveForRun();
+
 // A record written as several values lands whole or not at all. Every call made while a transaction
 // is open belongs to it; commit() lands them. Leaving the scope without commit(), or any write in
 // it failing, undoes all of them. Transactions nest; only the outermost one lands anything.

@@ -39,6 +39,13 @@ void endSnapshotWithoutKeys(Registry& r) {
         endSnapshot(r);
 }
 
+void backToFileWhenWritable(Registry& r) {
+    if (!r.hive.inMemory() || !r.handles.empty() || r.hive.depth > 0)
+        return;
+    endSnapshot(r);
+    r.hive.backToFileWhenWritable();
+}
+
 LONG written(Registry& r, LONG result, bool deletion) {
     hive::Connection& c = r.hive;
     bool harmless = deletion && (result == ERROR_FILE_NOT_FOUND || result == ERROR_KEY_DELETED);
@@ -55,6 +62,7 @@ RegTransaction::RegTransaction() {
     Registry& r = registry();
     Lock lock(r.mutex);
     hive::Connection& c = r.hive;
+    backToFileWhenWritable(r);
     depth_ = ++c.depth;
     generation_ = c.generation;
     if (depth_ == 1) {

@@ -20,6 +20,10 @@ void readSnapshot(Registry& r, bool opening);
 // After a call that may have opened a key: with no key open, the snapshot has no reader left.
 void endSnapshotWithoutKeys(Registry& r);
 
+// Before a call that writes, with no key open and no transaction: a hive kept in memory for the
+// run goes back to the file when it may (hive.h).
+void backToFileWhenWritable(Registry& r);
+
 // The result of a call that writes. A failure inside an open transaction dooms it, so nothing of
 // the record lands, whether or not the caller looks at the result. A deletion of what is not there
 // (the value or key, or the key it was looked for under) changed nothing and so does not.
@@ -44,6 +48,8 @@ template <class Body> LONG change(Registry& r, Body&& body) {
                     if (rc != SQLITE_OK)
                         result = statementFailed(rc, true);
                 }
+                if (result == ERROR_SUCCESS)
+                    c.noteWrittenInMemory();
                 if (c.inTransaction())
                     c.exec("ROLLBACK");
             }
@@ -53,6 +59,8 @@ template <class Body> LONG change(Registry& r, Body&& body) {
             result = ERROR_CANTWRITE;
         } else {
             result = body();
+            if (result == ERROR_SUCCESS)
+                c.noteWrittenInMemory(); // even if the transaction is undone later: the safe side
         }
     }
     return result;

@@ -15,6 +15,7 @@ protected:
     void TearDown() override {
         faultyDisk::failWrites(SQLITE_OK);
         faultyDisk::failReads(SQLITE_OK);
+        faultyDisk::failSharedIndex(SQLITE_OK);
         faultyDisk::failWritesAfter(0, SQLITE_OK);
         faultyDisk::watchWrites({});
         TempHive::TearDown();

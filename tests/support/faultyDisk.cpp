@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<int> writeFault{SQLITE_OK};
 std::atomic<int> readFault{SQLITE_OK};
+std::atomic<int> shmFault{SQLITE_OK};
 std::atomic<int> writesLeft{-1}; // -1: no count
 std::atomic<int> faultAfterCount{SQLITE_OK};
 std::function<void()> writeWatcher;
@@ -81,6 +82,8 @@ int fileDevice(sqlite3_file* f) {
     return realMethodsOf(f)->xDeviceCharacteristics(inner(f));
 }
 int fileShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    if (int fault = shmFault.load(); fault != SQLITE_OK)
+        return fault;
     return realMethodsOf(f)->xShmMap(inner(f), page, size, extend, out);
 }
 int fileShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -140,6 +143,10 @@ void failWrites(int result) {
 
 void failReads(int result) {
     readFault = result;
+}
+
+void failSharedIndex(int result) {
+    shmFault = result;
 }
 
 void failWritesAfter(int count, int result) {

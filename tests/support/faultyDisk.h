@@ -17,6 +17,10 @@ void install();
 void failWrites(int result);
 void failReads(int result);
 
+// SQLITE_OK for none, else the result of every mapping of a log's shared index from now on, as
+// when the disk is full and the index file cannot be given its size.
+void failSharedIndex(int result);
+
 // Lets `count` more writes through, then fails every write after them with `result`.
 void failWritesAfter(int count, int result);
 

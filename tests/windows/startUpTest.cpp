@@ -108,6 +108,39 @@ TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWithoutAWindow) {
     EXPECT_NE(runProgram(QUELMORA_PROGRAM, {}, {}, alone).status, 0);
 }
 
+// Where no display can be had, the first start says so in one line and ends with 1: before, the
+// toolkit aborted (status 134, a core dump) inside its platform plugin.
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndEndsWithOne) {
+    struct Case {
+        const char* name;
+        const char* display;
+        const char* wayland;
+    };
+    const Case cases[] = {
+        {"none named", "", ""},
+        {"an X display that is not there", ":9999", ""},
+        {"a Wayland display that is not there", "", "wayland-nothing-here"},
+    };
+    const std::string data = folder_.file("data");
+    for (const Case& c : cases) {
+        const std::string run = folder_.file(std::string("run ") + c.name);
+        std::filesystem::create_directory(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        ProgramRun started = runProgram(QUELMORA_PROGRAM, {}, {},
+                                        {"XDG_RUNTIME_DIR=" + run, "XDG_DATA_HOME=" + data,
+                                         "QT_QPA_PLATFORM=", std::string("DISPLAY=") + c.display,
+                                         std::string("WAYLAND_DISPLAY=") + c.wayland});
+        EXPECT_EQ(started.status, 1) << c.name << ": " << started.err;
+        EXPECT_EQ(started.out, "") << c.name;
+        EXPECT_EQ(std::count(started.err.begin(), started.err.end(), '\n'), 1)
+            << c.name << ": " << started.err;
+        EXPECT_NE(started.err.find("there is no display to show the game on"), std::string::npos)
+            << c.name << ": " << started.err;
+        EXPECT_NE(started.err.find("xvfb-run"), std::string::npos) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data + "/quelmora/hive.db")) << "it wrote to its hive";
+}
+
 namespace {
 
 const char* const neededProgIds[] = {"Pelorin.gsbScrollBar", "Tavisk.FButton"};
