@@ -416,6 +416,23 @@ bool Connection::readOnly() const {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
+bool Connection::fileDamagedInside() const {
+    sqlite3* db = nullptr;
+    bool damaged = false;
+    if (openToRead(path(), &db) == SQLITE_OK) {
+        distrustSchema(db);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            const unsigned char* answer = sqlite3_column_text(s, 0);
+            damaged = !answer || std::string_view(reinterpret_cast<const char*>(answer)) != "ok";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return damaged;
+}
+
 LONG Connection::openFile(bool create) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (create)

@@ -71,6 +71,11 @@ public:
     bool inMemory() const { return inMemory_; }
     // Whether the file is open but may only be read.
     bool readOnly() const;
+    // Whether SQLite's integrity check, reading the file without changing it, finds it damaged
+    // inside: an index that no longer matches its rows opens and reads without an error, yet a
+    // lookup through it finds another value's row. A file that cannot be read that way (locked,
+    // no database at all) is not known to be damaged: opening it meets that itself.
+    bool fileDamagedInside() const;
     // A write landed in the hive in memory: the file now lacks something of this run.
     void noteWrittenInMemory() {
         if (inMemory_)

@@ -597,7 +597,10 @@ RegHiveOpening regOpenHiveForRun() {
     c.close();
     RegHiveOpening opening;
     opening.path = c.path();
-    LONG opened = c.open(true);
+    // A hive damaged inside reads without an error but answers with the wrong rows, and writes
+    // into it can never be read back: it is moved aside, before anything is written into it,
+    // like a file that is no hive at all.
+    LONG opened = c.fileDamagedInside() ? ERROR_BADDB : c.open(true);
     int error = c.lastErrno();
     if (opened == ERROR_BADDB) {
         opening.cause = "it is damaged, or another program's database";

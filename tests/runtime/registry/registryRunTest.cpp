@@ -106,6 +106,10 @@ TEST_F(HiveForRun, AFileThatIsNoHiveIsMovedAsideWholeAndANewHiveMade) {
          [](const std::string& file) { makeOtherProgramsDatabase(file, "DELETE"); }},
         {"another program's database with its log beside it",
          [](const std::string& file) { makeOtherProgramsDatabase(file, "WAL"); }},
+        // A hive whose value index no longer matches its rows (a finding of the fuzzer): it
+        // opens without an error, and a lookup finds another value's row.
+        {"a hive damaged inside",
+         [](const std::string& file) { std::filesystem::copy_file(DAMAGED_HIVE, file); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
