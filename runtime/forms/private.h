@@ -161,6 +161,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    int pressedHere = 0; // the buttons pressed on this widget and not yet released
 };
 
 // Makes sure the one application object exists (made on first use, never in a static initialiser).

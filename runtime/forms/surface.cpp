@@ -105,15 +105,20 @@ void Surface::mousePressEvent(QMouseEvent* e) {
     int button = buttonCode(e->button());
     if (!button)
         return;
+    pressedHere |= button;
     if (button == LeftButton)
         d.leftPressedHere = true;
     QToolTip::hideText();
     raiseMouse(d, &Control::onMouseDown, button, shiftCode(e->modifiers()), e->position());
 }
 
-// The toolkit reports a second press in quick succession as a press and then a double click: the
-// press has been handled, so the double click adds nothing.
-void Surface::mouseDoubleClickEvent(QMouseEvent*) {}
+// A second press in quick succession comes as a double click, in place of its press (or, on some
+// window systems, after it): it is a press like any other, handled once.
+void Surface::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (pressedHere & buttonCode(e->button()))
+        return; // its press has come already
+    mousePressEvent(e);
+}
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
     raiseMouse(d, &Control::onMouseMove, buttonsCode(e->buttons()), shiftCode(e->modifiers()),
@@ -124,6 +129,7 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     int button = buttonCode(e->button());
     if (!button)
         return;
+    pressedHere &= ~button;
     if (e->buttons() == Qt::NoButton)
         endCaptureOnRelease();
     if (releaseEndsWindowDrag && button == LeftButton) {
