@@ -139,6 +139,7 @@ struct FormPrivate : ControlPrivate {
     ColorWord backColor = 0xC8D0D4;
     bool borderless = false;
     bool showInTaskbar = true;
+    QPointer<QWidget> owner; // the window this one stays above, from its first showing
     WindowState state = WindowState::Normal;
     DefaultInstanceBase* slot = nullptr;
     std::map<std::string, Control*, std::less<>> named; // the controls of the description
