@@ -34,6 +34,11 @@ void ensureApplication() {
     app->setQuitOnLastWindowClosed(false); // the runtime ends the loop when no window is loaded
 }
 
+void setDesktopEntry(std::string_view name) {
+    ensureApplication();
+    QGuiApplication::setDesktopFileName(toQString(name));
+}
+
 QColor toQColor(ColorWord c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }

@@ -22,6 +22,11 @@ using WindowHandle = std::int32_t;
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
 void doEvents();
 
+// Names the desktop entry that starts the program (its .desktop file's name without the suffix).
+// On Wayland it is the windows' application id, by which a shell finds the entry's name and icon
+// for them (the program cannot hand a window icon to the compositor). Before the first window.
+void setDesktopEntry(std::string_view name);
+
 // Runs the event loop until no window is loaded any more; returns at once when none is.
 void runEventLoop();
 
