@@ -159,6 +159,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -192,6 +193,8 @@ void releaseCaptureOf(const ControlPrivate& d);
 bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect);
 // The release of the last button ends the capture.
 void endCaptureOnRelease();
+// Whether the window system grants the capture a pointer grab (not on Wayland).
+bool pointerGrabGranted();
 
 // A window drag hands the pointer to the window manager, which swallows the release of the button:
 // the release the runtime then reports to the toolkit itself reaches no handler.

@@ -1,6 +1,7 @@
 #include "runtime/forms/controlKinds.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -144,6 +145,14 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     raiseMouse(d, &Control::onMouseUp, button, shiftCode(e->modifiers()), e->position());
     if (click && alive && rect().contains(e->position().toPoint()))
         raiseEvent(d, d.self->onClick);
+}
+
+// Without a pointer grab, the move that leaves a capturing control never reaches it: the leave
+// stands for that move, at a place just outside the control.
+void Surface::leaveEvent(QEvent*) {
+    if (pointerGrabGranted() || GetCapture() != d.handle || QGuiApplication::mouseButtons())
+        return;
+    raiseMouse(d, &Control::onMouseMove, 0, 0, QPointF(-1, -1));
 }
 
 void Surface::resizeEvent(QResizeEvent*) {

@@ -103,6 +103,15 @@ namespace {
 WindowHandle captured = 0;
 }
 
+// Wayland grants a pointer grab to popup windows only (the toolkit says so on standard error for
+// every other try): there the capture takes no grab, and the control learns that the pointer has
+// left from the toolkit's leave event instead.
+bool pointerGrabGranted() {
+    static const bool granted =
+        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return granted;
+}
+
 WindowHandle SetCapture(WindowHandle handle) {
     Control* c = controlFromHandle(handle);
     if (!c || !c->priv().widget || !c->priv().widget->isVisible())
@@ -110,12 +119,14 @@ WindowHandle SetCapture(WindowHandle handle) {
     WindowHandle before = captured;
     // Taking the capture again for the control that holds it would ask the window system for the
     // pointer once more (a round trip to an X server on every move of a hovered control).
-    if (captured == handle && QWidget::mouseGrabber() == c->priv().widget)
+    if (captured == handle &&
+        (!pointerGrabGranted() || QWidget::mouseGrabber() == c->priv().widget))
         return before;
     if (captured && captured != handle)
         ReleaseCapture();
     captured = handle;
-    c->priv().widget->grabMouse();
+    if (pointerGrabGranted())
+        c->priv().widget->grabMouse();
     return before;
 }
 
@@ -124,7 +135,7 @@ void ReleaseCapture() {
         return;
     Control* c = controlFromHandle(captured);
     captured = 0;
-    if (c && c->priv().widget)
+    if (c && c->priv().widget && pointerGrabGranted())
         c->priv().widget->releaseMouse();
 }
 
