@@ -23,6 +23,13 @@ namespace forms {
 
 // ---- The application object -------------------------------------------------------------------
 
+namespace {
+std::string& desktopEntry() {
+    static std::string* name = new std::string;
+    return *name;
+}
+} // namespace
+
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
@@ -32,11 +39,15 @@ void ensureApplication() {
     // Never destroyed: windows and their timers may be touched until the process ends.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false); // the runtime ends the loop when no window is loaded
+    if (!desktopEntry().empty())
+        QGuiApplication::setDesktopFileName(toQString(desktopEntry()));
 }
 
 void setDesktopEntry(std::string_view name) {
-    ensureApplication();
-    QGuiApplication::setDesktopFileName(toQString(name));
+    // Kept until the application is made: a second instance ends before it makes one.
+    desktopEntry() = name;
+    if (QCoreApplication::instance())
+        QGuiApplication::setDesktopFileName(toQString(name));
 }
 
 QColor toQColor(ColorWord c) {
