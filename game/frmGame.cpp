@@ -236,7 +236,7 @@ void FrmGame::picGame_MouseDown(int, int, float x, float y) {
     drawBoard();
     if (over) {
         recordHighScore();
-        frmQuest->show();
+        frmQuest->show(*this);
     }
 }
 

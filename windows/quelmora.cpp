@@ -25,6 +25,7 @@ int main(int, char** argv) {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         self = std::filesystem::absolute(argv[0], error);
+    forms::setDesktopEntry("org.ferrowind.Quelmora");
     startUp(self);
     forms::runEventLoop();
     return 0;

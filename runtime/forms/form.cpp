@@ -158,20 +158,35 @@ void Form::show() {
     auto& d = fp(this);
     if (!d.loaded || !d.widget)
         return;
-    d.visible = true;
     QWidget* w = d.widget;
+    if (d.shownOnce && d.visible && w->isVisible()) {
+        // Shown again: to the front, as the platform does (a click elsewhere may have put
+        // another window over it).
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    d.visible = true;
     if (!d.shownOnce) {
         d.shownOnce = true;
-        Qt::WindowFlags flags = Qt::Window;
+        // An owned window is a dialog of its owner's (WM_TRANSIENT_FOR on X11, the parent of
+        // an xdg toplevel on Wayland): the window system keeps it above the owner.
+        Qt::WindowFlags flags = d.owner ? Qt::Dialog : Qt::Window;
         if (d.borderless)
             flags |= Qt::FramelessWindowHint;
         w->setWindowFlags(flags);
         d.applyGeometry();
-        // Centred at the first showing, after Form_Load has given the window its size.
+        // Centred at the first showing, after Form_Load has given the window its size; a window
+        // larger than the free area keeps its top-left corner (and its title buttons) on it.
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();
-            w->move(area.x() + (area.width() - w->width()) / 2,
-                    area.y() + (area.height() - w->height()) / 2);
+            w->move(area.x() + std::max(0, (area.width() - w->width()) / 2),
+                    area.y() + std::max(0, (area.height() - w->height()) / 2));
+        }
+        if (d.owner) {
+            w->winId();
+            d.owner->winId();
+            w->windowHandle()->setTransientParent(d.owner->windowHandle());
         }
         applyTaskbarFlag(w, d.showInTaskbar);
         if (d.state == WindowState::Minimized)
@@ -190,6 +205,13 @@ void Form::show() {
         return;
     }
     w->show();
+}
+
+void Form::show(Form& owner) {
+    auto& d = fp(this);
+    if (!d.shownOnce && &owner != this && owner.isLoaded())
+        d.owner = fp(&owner).widget;
+    show();
 }
 
 void Form::hide() {

@@ -263,8 +263,13 @@ public:
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
 
-    // Shows the window without blocking; the first showing centres it on the screen.
+    // Shows the window without blocking; the first showing centres it on the screen (a window
+    // larger than the screen's free area keeps its top-left corner on it). Showing a shown window
+    // again brings it to the front and activates it.
     void show();
+    // The same, for a window owned by `owner` (taken at the first showing): it stays above its
+    // owner, comes to the front with it and has no taskbar button of its own on most desktops.
+    void show(Form& owner);
     void hide();
     // Form_Unload runs, the window closes and its default instance is released at once; the
     // object goes when no handler runs any more. Unloading an unloaded window does nothing.

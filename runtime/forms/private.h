@@ -143,6 +143,7 @@ struct FormPrivate : ControlPrivate {
     ColorWord backColor = 0xC8D0D4;
     bool borderless = false;
     bool showInTaskbar = true;
+    QPointer<QWidget> owner; // the window this one stays above, from its first showing
     WindowState state = WindowState::Normal;
     DefaultInstanceBase* slot = nullptr;
     std::map<std::string, Control*, std::less<>> named; // the controls of the description
@@ -162,9 +163,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    int pressedHere = 0; // the buttons pressed on this widget and not yet released
 };
 
 // Makes sure the one application object exists (made on first use, never in a static initialiser).
@@ -192,6 +197,8 @@ void releaseCaptureOf(const ControlPrivate& d);
 bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect);
 // The release of the last button ends the capture.
 void endCaptureOnRelease();
+// Whether the window system grants the capture a pointer grab (not on Wayland).
+bool pointerGrabGranted();
 
 // A window drag hands the pointer to the window manager, which swallows the release of the button:
 // the release the runtime then reports to the toolkit itself reaches no handler.

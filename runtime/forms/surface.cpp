@@ -1,6 +1,7 @@
 #include "runtime/forms/controlKinds.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,15 +106,20 @@ void Surface::mousePressEvent(QMouseEvent* e) {
     int button = buttonCode(e->button());
     if (!button)
         return;
+    pressedHere |= button;
     if (button == LeftButton)
         d.leftPressedHere = true;
     QToolTip::hideText();
     raiseMouse(d, &Control::onMouseDown, button, shiftCode(e->modifiers()), e->position());
 }
 
-// The toolkit reports a second press in quick succession as a press and then a double click: the
-// press has been handled, so the double click adds nothing.
-void Surface::mouseDoubleClickEvent(QMouseEvent*) {}
+// A second press in quick succession comes as a double click, in place of its press (or, on some
+// window systems, after it): it is a press like any other, handled once.
+void Surface::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (pressedHere & buttonCode(e->button()))
+        return; // its press has come already
+    mousePressEvent(e);
+}
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
     raiseMouse(d, &Control::onMouseMove, buttonsCode(e->buttons()), shiftCode(e->modifiers()),
@@ -124,6 +130,7 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     int button = buttonCode(e->button());
     if (!button)
         return;
+    pressedHere &= ~button;
     if (e->buttons() == Qt::NoButton)
         endCaptureOnRelease();
     if (releaseEndsWindowDrag && button == LeftButton) {
@@ -138,6 +145,14 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     raiseMouse(d, &Control::onMouseUp, button, shiftCode(e->modifiers()), e->position());
     if (click && alive && rect().contains(e->position().toPoint()))
         raiseEvent(d, d.self->onClick);
+}
+
+// Without a pointer grab, the move that leaves a capturing control never reaches it: the leave
+// stands for that move, at a place just outside the control.
+void Surface::leaveEvent(QEvent*) {
+    if (pointerGrabGranted() || GetCapture() != d.handle || QGuiApplication::mouseButtons())
+        return;
+    raiseMouse(d, &Control::onMouseMove, 0, 0, QPointF(-1, -1));
 }
 
 void Surface::resizeEvent(QResizeEvent*) {

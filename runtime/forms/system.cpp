@@ -71,6 +71,10 @@ bool x11DisplayOpens(const std::string& name) {
 #endif
 }
 
+std::string& desktopEntry() {
+    static std::string* name = new std::string;
+    return *name;
+}
 } // namespace
 
 std::string displayProblem() {
@@ -107,6 +111,15 @@ void ensureApplication() {
     // Never destroyed: windows and their timers may be touched until the process ends.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false); // the runtime ends the loop when no window is loaded
+    if (!desktopEntry().empty())
+        QGuiApplication::setDesktopFileName(toQString(desktopEntry()));
+}
+
+void setDesktopEntry(std::string_view name) {
+    // Kept until the application is made: a second instance ends before it makes one.
+    desktopEntry() = name;
+    if (QCoreApplication::instance())
+        QGuiApplication::setDesktopFileName(toQString(name));
 }
 
 QColor toQColor(ColorWord c) {
@@ -173,6 +186,15 @@ namespace {
 WindowHandle captured = 0;
 }
 
+// Wayland grants a pointer grab to popup windows only (the toolkit says so on standard error for
+// every other try): there the capture takes no grab, and the control learns that the pointer has
+// left from the toolkit's leave event instead.
+bool pointerGrabGranted() {
+    static const bool granted =
+        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return granted;
+}
+
 WindowHandle SetCapture(WindowHandle handle) {
     Control* c = controlFromHandle(handle);
     if (!c || !c->priv().widget || !c->priv().widget->isVisible())
@@ -180,12 +202,14 @@ WindowHandle SetCapture(WindowHandle handle) {
     WindowHandle before = captured;
     // Taking the capture again for the control that holds it would ask the window system for the
     // pointer once more (a round trip to an X server on every move of a hovered control).
-    if (captured == handle && QWidget::mouseGrabber() == c->priv().widget)
+    if (captured == handle &&
+        (!pointerGrabGranted() || QWidget::mouseGrabber() == c->priv().widget))
         return before;
     if (captured && captured != handle)
         ReleaseCapture();
     captured = handle;
-    c->priv().widget->grabMouse();
+    if (pointerGrabGranted())
+        c->priv().widget->grabMouse();
     return before;
 }
 
@@ -194,7 +218,7 @@ void ReleaseCapture() {
         return;
     Control* c = controlFromHandle(captured);
     captured = 0;
-    if (c && c->priv().widget)
+    if (c && c->priv().widget && pointerGrabGranted())
         c->priv().widget->releaseMouse();
 }
 

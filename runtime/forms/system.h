@@ -36,6 +36,12 @@ void whenIdle(std::function<void()> call);
 // built, finds them decoded. What cannot be read is passed over: building the window says so.
 void preparePictures(std::string_view description);
 
+// Names the desktop entry that starts the program (its .desktop file's name without the suffix).
+// On Wayland it is the windows' application id, by which a shell finds the entry's name and icon
+// for them (the program cannot hand a window icon to the compositor). Before the first window;
+// it makes no application object of its own.
+void setDesktopEntry(std::string_view name);
+
 // Runs the event loop until no window is loaded any more; returns at once when none is.
 void runEventLoop();
 

@@ -13,8 +13,8 @@ namespace forms::inject {
 namespace {
 
 Qt::MouseButtons held;
-// Far apart, so that the toolkit never takes two presses for a double click.
 int timestamp = 1000;
+int gap = 0; // 0: far apart
 
 Qt::MouseButton qtButton(int button) {
     switch (button) {
@@ -51,7 +51,7 @@ void send(Control& control, QEvent::Type type, Qt::MouseButton button, float x, 
     QWindow* window = top->windowHandle();
     QPointF local = w->mapTo(top, QPointF(x / twipsPerPixel, y / twipsPerPixel));
     QPointF global = top->mapToGlobal(local);
-    timestamp += 10000;
+    timestamp += gap > 0 ? gap : 10000;
     qt_handleMouseEvent(window, local, global, held, button, type, qtShift(shift), timestamp);
 }
 
@@ -85,6 +85,10 @@ void click(Control& control) {
 int heldButtons() {
     return (held & Qt::LeftButton ? LeftButton : 0) | (held & Qt::RightButton ? RightButton : 0) |
            (held & Qt::MiddleButton ? MiddleButton : 0);
+}
+
+void setEventGap(int milliseconds) {
+    gap = milliseconds;
 }
 
 void typeText(TextBox& box, std::string_view text) {

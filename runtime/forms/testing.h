@@ -35,6 +35,10 @@ void click(Control& control, float x, float y, int button = LeftButton);
 void click(Control& control);
 // Buttons the injected pointer holds now.
 int heldButtons();
+// Injected events lie far apart in time, so that the toolkit never takes two presses for a double
+// click. A gap above 0 makes each following event come that many milliseconds after the one
+// before, as a quick hand's do; 0 sets them far apart again.
+void setEventGap(int milliseconds);
 
 // Types the text (UTF-8, any script) key by key into the box, as a keyboard would.
 void typeText(TextBox& box, std::string_view text);

@@ -3,7 +3,7 @@
 # and the hive. Set `program`, `reg` and `look` (the e2eLook tool) before sourcing. The waits of
 # xsession.sh come with it; these add the program's windows:
 #
-#   start_game_session            the X session and the fresh user (in $XS_DIR)
+#   start_game_session [WxH]      the X session (1024x768 by default) and the fresh user (in $XS_DIR)
 #   start_quelmora                starts the program in the background; its pid is $app
 #   window KIND [LEVEL]           "ID X Y" of the program's window of that kind on the screen:
 #                                 set, game (LEVEL 0 by default), menu, quest, load
@@ -33,7 +33,7 @@ art="$e2e_here/../../art/pictures"
 key='HKLM\Software\Ferrowind\Quelmora'
 
 start_game_session() {
-    start_xsession 1024x768
+    start_xsession "${1:-1024x768}"
     # A Russian layout beside the US one, so that xdotool finds Cyrillic letters in the keymap
     # instead of remapping a key for each (which a busy client can read wrongly).
     setxkbmap -layout us,ru

@@ -125,6 +125,40 @@ TEST_F(PointerTest, ClickNeedsALeftPressAndReleaseOnTheControl) {
               (Lines{"picA move 0 0 0 0", "picA down 1 0 0 0", "picA up 1 0 0 0", "picA click"}));
 }
 
+// However quickly a second press follows the first (the toolkit calls it a double click), it is
+// a press like any other: its MouseDown, MouseUp and, for the left button, Click all come.
+TEST_F(PointerTest, EveryPressCountsHoweverQuick) {
+    struct Case {
+        int gap; // milliseconds between one event and the next
+        int button;
+    };
+    for (Case c : {Case{30, LeftButton}, Case{100, LeftButton}, Case{200, LeftButton},
+                   Case{100, RightButton}}) {
+        SCOPED_TRACE(c.gap);
+        for (Control* target :
+             {static_cast<Control*>(picA.get()), static_cast<Control*>(lbl.get())}) {
+            SCOPED_TRACE(target->name());
+            float x = target == lbl.get() ? 3900 : 300; // the label where no box lies
+            inject::mouseMove(*target, x, 300);
+            rec.take();
+            inject::setEventGap(c.gap);
+            for (int press = 0; press < 3; ++press)
+                inject::click(*target, x, 300, c.button);
+            inject::setEventGap(0);
+            std::ostringstream down, up;
+            down << target->name() << " down " << c.button << " 0 " << x << " 300";
+            up << target->name() << " up " << c.button << " 0 " << x << " 300";
+            Lines once{down.str(), up.str()};
+            if (c.button == LeftButton)
+                once.push_back(target->name() + " click");
+            Lines want;
+            for (int press = 0; press < 3; ++press)
+                want.insert(want.end(), once.begin(), once.end());
+            EXPECT_EQ(rec.take(), want);
+        }
+    }
+}
+
 TEST_F(PointerTest, LabelsCatchThePointerOnlyWhereNothingElseIs) {
     inject::mouseMove(*picA, 300, 300);
     inject::click(*picA, 300, 300);

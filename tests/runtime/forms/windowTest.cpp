@@ -125,6 +125,26 @@ TEST_F(WindowTest, FirstShowingCentresAfterLoadSetTheSize) {
     EXPECT_EQ(g.top, 300);
 }
 
+// Larger than the screen's free area in one direction or both: its top-left corner stays on it.
+TEST_F(WindowTest, FirstShowingKeepsALargeWindowsCornerOnTheScreen) {
+    struct Case {
+        float width, height;
+        int left, top;
+    };
+    for (Case c :
+         {Case{15000, 3000, 0, 300}, Case{4500, 15000, 250, 0}, Case{15000, 15000, 0, 0}}) {
+        SCOPED_TRACE(c.width);
+        Form& form = loadForm<BareForm>();
+        form.setBorderless(true);
+        form.setSize(c.width, c.height);
+        form.show();
+        PixelRect g = inject::windowGeometry(form);
+        EXPECT_EQ(g.left, c.left);
+        EXPECT_EQ(g.top, c.top);
+        form.unload();
+    }
+}
+
 TEST_F(WindowTest, WindowSettingsFromTheDescription) {
     frmSample& f = *sample;
     EXPECT_EQ(f.caption(), "Sample window");
