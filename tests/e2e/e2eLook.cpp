@@ -72,6 +72,12 @@ Rgb at(const QImage& image, int x, int y) {
     return {qRed(p), qGreen(p), qBlue(p)};
 }
 
+// Whether a place of the screenshot is on the screen: a window larger than the screen shows only
+// its part on it, and only that part is the player's to see.
+bool onShot(const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
 int level(const char* text) {
     const int l = std::atoi(text);
     if (l < 0 || l > 2) {
@@ -323,7 +329,8 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
     for (int y = 0; y < e2e::pixels(w.height); ++y)
         for (int x = 0; x < e2e::pixels(w.width); ++x) {
             if (std::any_of(covered.begin(), covered.end(),
-                            [&](const Rect& r) { return r.contains(x, y); }))
+                            [&](const Rect& r) { return r.contains(x, y); }) ||
+                !onShot(shot, o.x + x, o.y + y))
                 continue;
             const QRgb want =
                 skin.pixel(std::min(x, skin.width() - 1), std::min(y, skin.height() - 1));
@@ -346,8 +353,9 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
             for (int y = 0; y < face.height(); ++y)
                 for (int x = 0; x < face.width(); ++x) {
                     const QRgb want = face.pixel(x, y);
-                    if (at(shot, o.x + r.x + x, o.y + r.y + y) !=
-                        Rgb{qRed(want), qGreen(want), qBlue(want)})
+                    if (onShot(shot, o.x + r.x + x, o.y + r.y + y) &&
+                        at(shot, o.x + r.x + x, o.y + r.y + y) !=
+                            Rgb{qRed(want), qGreen(want), qBlue(want)})
                         ++wrong;
                 }
             if (wrong)
@@ -363,6 +371,7 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
                 for (int x = 0; x < r.w; ++x) {
                     const bool edge = x == 0 || y == r.h - 1;
                     if ((edge || (x >= freeX && y >= freeY)) &&
+                        onShot(shot, o.x + r.x + x, o.y + r.y + y) &&
                         at(shot, o.x + r.x + x, o.y + r.y + y) != c.fill)
                         ++wrong;
                 }
