@@ -11,6 +11,9 @@
 // the brick first and the screen left to settle, so a press starts from a quiet window. Events go
 // through XTest (libxdo, as the end-to-end tests send them). A click or press that changes nothing
 // within 2 s is counted as lost and made again. Prints the medians.
+#include "bench/support/median.h"
+#include "bench/support/screenFigure.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 extern "C" {
@@ -28,23 +31,10 @@ extern "C" {
 
 namespace {
 
+using screenFigure::pixelsOf;
+using screenFigure::Rect;
+
 using Clock = std::chrono::steady_clock;
-
-struct Rect {
-    int x, y, w, h;
-};
-
-std::string pixelsOf(Display* display, const Rect& r) {
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), r.x, r.y, static_cast<unsigned>(r.w),
-                  static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::string bytes(image->data, static_cast<std::size_t>(image->bytes_per_line) *
-                                       static_cast<std::size_t>(r.h));
-    XDestroyImage(image);
-    return bytes;
-}
 
 // Black in every colour channel. The screen's pixels are 32 bits, of which the top byte is no
 // colour: the empty root leaves it 0, a window's black may fill it.
@@ -59,20 +49,6 @@ bool black(const std::string& pixels) {
 
 double millisecondsSince(Clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-// Waits until the rectangle has shown the same pixels for 50 ms.
-void settle(Display* display, const Rect& r) {
-    std::string last = pixelsOf(display, r);
-    auto since = Clock::now();
-    while (Clock::now() - since < std::chrono::milliseconds(50)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::string now = pixelsOf(display, r);
-        if (now != last) {
-            last = now;
-            since = Clock::now();
-        }
-    }
 }
 
 // Polls the rectangle until done(pixels) holds; false after 2 s (the event was lost).
@@ -114,12 +90,6 @@ std::optional<std::pair<int, int>> topOfRightmostColumn(Display* display, const 
     }
     XDestroyImage(image);
     return found;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -192,7 +162,7 @@ int main(int argc, char** argv) {
         const Rect cell = board.inside(brick->first, brick->second);
         xdo_move_mouse(xdo, cell.x + 2, cell.y + 2, 0);
         XSync(display, False);
-        settle(display, wholeBoard);
+        screenFigure::settled(display, wholeBoard);
         const auto pressed = Clock::now();
         xdo_mouse_down(xdo, CURRENTWINDOW, 1);
         XSync(display, False);

@@ -10,6 +10,8 @@
 // resident memory. Then it ends the program and waits for both squares to go black again. Prints
 // one line per start and the medians, and, when the first two PROGRAMs are the bare window and
 // the bare window with picture and text, the others measured against them.
+#include "bench/support/median.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -101,12 +103,6 @@ Start startOnce(const Screen& s, const char* program, Square settings, Square fi
     while (squareShown(s, settings.x, settings.y) || squareShown(s, first.x, first.y))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return {firstMs, settingsMs, rss};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 // column), waits until the panel has settled, then moves onto BRICK (a brick of a group worth
 // other than 0), and the panel rectangle of the root window is read until it changes. The moves
 // go through XTest (libxdo, as the end-to-end tests send them). Prints each run and the median.
+#include "bench/support/median.h"
+#include "bench/support/screenFigure.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 extern "C" {
@@ -23,38 +26,11 @@ extern "C" {
 
 namespace {
 
+using Panel = screenFigure::Rect;
+using screenFigure::pixelsOf;
+using screenFigure::settled;
+
 using Clock = std::chrono::steady_clock;
-
-struct Panel {
-    int x, y, w, h;
-};
-
-std::string pixelsOf(Display* display, const Panel& p) {
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), p.x, p.y, static_cast<unsigned>(p.w),
-                  static_cast<unsigned>(p.h), AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::string bytes(image->data, static_cast<std::size_t>(image->bytes_per_line) *
-                                       static_cast<std::size_t>(p.h));
-    XDestroyImage(image);
-    return bytes;
-}
-
-// Waits until the panel has shown the same pixels for 50 ms.
-std::string settled(Display* display, const Panel& p) {
-    std::string last = pixelsOf(display, p);
-    auto since = Clock::now();
-    while (Clock::now() - since < std::chrono::milliseconds(50)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::string now = pixelsOf(display, p);
-        if (now != last) {
-            last = now;
-            since = Clock::now();
-        }
-    }
-    return last;
-}
 
 } // namespace
 
@@ -93,10 +69,9 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     const std::size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
     std::printf("pointer move onto a brick to the status panel repainted: median %.2f ms of %zu, "
                 "fastest %.2f ms, slowest %.2f ms\n",
-                median, n, times.front(), times.back());
+                median(times), n, times.front(), times.back());
     xdo_free(xdo);
     return 0;
 }
