@@ -95,8 +95,8 @@ FrmGame::FrmGame()
 
 void FrmGame::Form_Load() {
     picGame.setBackColor(panelColor);
-    if (gameRestored) {
-        gameRestored = false;
+    if (game.gameRestored) {
+        game.gameRestored = false;
         showRestoredBoard();
         return;
     }
@@ -127,10 +127,10 @@ void FrmGame::applyLevelLayout(int level) {
     // could never end). Placed first, whatever runs meanwhile sees the previous game whole.
     placeButton(*this, "butMenu", layout.butMenu);
     const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
-    levelIndex = level;
-    boardCols = geometry.boardCols;
-    boardRows = geometry.boardRows;
-    cellSize = geometry.cellSize;
+    game.levelIndex = level;
+    game.boardCols = geometry.boardCols;
+    game.boardRows = geometry.boardRows;
+    game.cellSize = geometry.cellSize;
 }
 
 void FrmGame::loadSettings() {
@@ -147,37 +147,37 @@ void FrmGame::loadSettings() {
 
     if (colorText.empty()) {
         writeRegString(gameRoot, gameKeyPath, "GameCol", "3");
-        colorCount = 3;
+        game.colorCount = 3;
     } else {
-        colorCount = colorCountOfStored(colorText, colorCount);
+        game.colorCount = colorCountOfStored(colorText, game.colorCount);
     }
 }
 
 void FrmGame::newGame() {
-    startNewGame(secondsSinceMidnight());
+    startNewGame(game, secondsSinceMidnight());
     drawBoard();
 }
 
 void FrmGame::showRestoredBoard() {
-    applyLevelLayout(levelIndex);
+    applyLevelLayout(game.levelIndex);
     drawBoard();
 }
 
 void FrmGame::drawBoard() {
-    const ColorWord light = tileColors[1];
-    const ColorWord dark = tileColors[2];
+    const ColorWord light = game.tileColors[1];
+    const ColorWord dark = game.tileColors[2];
     // The board's own bounds: they are the program-wide ones after every deal and restore, and a
     // walk over them never leaves the board.
-    for (int x = 0; x <= board.cols(); ++x)
-        for (int y = 0; y <= board.rows(); ++y) {
-            const Cell& cell = board(x, y);
+    for (int x = 0; x <= game.board.cols(); ++x)
+        for (int y = 0; y <= game.board.rows(); ++y) {
+            const Cell& cell = game.board(x, y);
             // Each square stops one pixel (15 twips) before the next begins. No clearing first:
             // the strip beyond the last column and row keeps the back colour.
-            const float l = static_cast<float>(x) * cellSize;
-            const float t = static_cast<float>(y) * cellSize;
-            const float r = l + cellSize - 15;
-            const float b = t + cellSize - 15;
-            picGame.fillRect(l, t, r, b, paletteColorOf(cell.color));
+            const float l = static_cast<float>(x) * game.cellSize;
+            const float t = static_cast<float>(y) * game.cellSize;
+            const float r = l + game.cellSize - 15;
+            const float b = t + game.cellSize - 15;
+            picGame.fillRect(l, t, r, b, paletteColorOf(game.tileColors, cell.color));
             if (cell.color == 0)
                 continue;
             // A brick a press left marked (only a restored board that breaks the gravity rule
@@ -206,15 +206,15 @@ void FrmGame::drawStatus(int selected) {
     picStat.setForeColor(numberColor);
     picStat.setFontName("Verdana");
     picStat.setFontSize(10);
-    picStat.print(800, 100, numberToText(score));
+    picStat.print(800, 100, numberToText(game.score));
     picStat.print(3100, 100, numberToText(selected));
-    picStat.print(6400, 100, numberToText(bestScore));
+    picStat.print(6400, 100, numberToText(game.bestScore));
 }
 
 void FrmGame::picGame_MouseMove(int, int, float x, float y) {
     // A position off the board shows what an empty cell shows, and reads no cell.
-    const auto cell = cellAt(board, cellSize, x, y);
-    const auto points = cell ? previewBrick(board, cell->x, cell->y) : std::nullopt;
+    const auto cell = cellAt(game.board, game.cellSize, x, y);
+    const auto points = cell ? previewBrick(game.board, cell->x, cell->y) : std::nullopt;
     if (!points) {
         drawStatus(0);
         return;
@@ -225,14 +225,15 @@ void FrmGame::picGame_MouseMove(int, int, float x, float y) {
 
 void FrmGame::picGame_MouseDown(int, int, float x, float y) {
     // Every button acts alike.
-    const auto cell = cellAt(board, cellSize, x, y);
-    const auto points = cell ? pressBrick(board, cell->x, cell->y, bricksLeft) : std::nullopt;
+    const auto cell = cellAt(game.board, game.cellSize, x, y);
+    const auto points =
+        cell ? pressBrick(game.board, cell->x, cell->y, game.bricksLeft) : std::nullopt;
     if (!points)
         return; // an empty cell, or none: nothing changes and nothing is redrawn
-    score = saturatingAdd(score, *points);
-    const bool over = bricksLeft == 0;
+    game.score = saturatingAdd(game.score, *points);
+    const bool over = game.bricksLeft == 0;
     if (over)
-        raiseBestScores(score, runBest, bestScore);
+        raiseBestScores(game.score, game.runBest, game.bestScore);
     drawBoard();
     if (over) {
         recordHighScore();

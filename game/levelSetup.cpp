@@ -55,18 +55,19 @@ Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double sec
     return dealBoard(boardCols, boardRows, colorCount, unit);
 }
 
-void startNewGame(double seconds) {
-    const int setup = setupCode(levelIndex, colorCount);
-    if (setup != lastSetup) {
-        lastSetup = setup;
-        runBest = 0;
+void startNewGame(GameState& state, double seconds) {
+    const int setup = setupCode(state.levelIndex, state.colorCount);
+    if (setup != state.lastSetup) {
+        state.lastSetup = setup;
+        state.runBest = 0;
     }
-    const std::string best = readRegString(gameRoot, gameKeyPath, bestScoreValueName(levelIndex));
+    const std::string bestName = bestScoreValueName(state.levelIndex);
+    const std::string best = readRegString(gameRoot, gameKeyPath, bestName);
     if (best.empty())
-        writeRegString(gameRoot, gameKeyPath, bestScoreValueName(levelIndex), "0");
-    bestScore = textToInt(best);
+        writeRegString(gameRoot, gameKeyPath, bestName, "0");
+    state.bestScore = textToInt(best);
 
-    board = dealFromTimeOfDay(boardCols, boardRows, colorCount, seconds);
-    bricksLeft = (board.rows() + 1) * (board.cols() + 1);
-    score = 0;
+    state.board = dealFromTimeOfDay(state.boardCols, state.boardRows, state.colorCount, seconds);
+    state.bricksLeft = (state.board.rows() + 1) * (state.board.cols() + 1);
+    state.score = 0;
 }

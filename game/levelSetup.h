@@ -23,7 +23,7 @@ double secondsSinceMidnight();
 // seconds deal the same board.
 Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double secondsSinceMidnight);
 
-// A new game on the program-wide state, before it is drawn: runBest is reset when the setup code
-// changed since the last game, bestScore is read from the level's best score ("0" written there
-// when it is empty), and a new board is dealt with the seconds given; score 0, bricksLeft full.
-void startNewGame(double secondsSinceMidnight);
+// A new game on the state, before it is drawn: runBest is reset when the setup code changed since
+// the last game, bestScore is read from the level's best score ("0" written there when it is
+// empty), and a new board is dealt with the seconds given; score 0, bricksLeft full.
+void startNewGame(GameState& state, double secondsSinceMidnight);

@@ -134,7 +134,7 @@ void FrmSet::Form_Unload() {}
 
 void FrmSet::butGame_Click() {
     const std::string name = trimBlanks(txtName.text());
-    playerName = name.empty() ? "NoName" : name;
+    game.playerName = name.empty() ? "NoName" : name;
     writeRegString(gameRoot, gameKeyPath, "GameLev",
                    numberToText(barProperty(*this, "scrLev", "value")));
     writeRegString(gameRoot, gameKeyPath, "GameCol",

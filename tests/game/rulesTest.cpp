@@ -241,11 +241,10 @@ TEST(GameState, SetupCodeAndLevelTable) {
 }
 
 TEST(GameState, PaletteLookupNeverLeavesThePalette) {
-    tileColors = paletteColors;
-    EXPECT_EQ(paletteColorOf(3), 0x50E0F0u);
-    EXPECT_EQ(paletteColorOf(8), 0xE050E0u);
-    EXPECT_EQ(paletteColorOf(9), 0x000000u) << "a restored 9 draws as an empty cell";
-    EXPECT_EQ(paletteColorOf(255), 0x000000u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 3), 0x50E0F0u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 8), 0xE050E0u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 9), 0x000000u) << "a restored 9 draws as an empty cell";
+    EXPECT_EQ(paletteColorOf(paletteColors, 255), 0x000000u);
     EXPECT_EQ(sizeof(Cell), 3u);
     EXPECT_EQ(Board().cols(), -1);
 }
