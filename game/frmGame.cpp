@@ -2,17 +2,14 @@
 
 #include "controls/host/hosting.h"
 #include "game/gameState.h"
-#include "game/highScores.h"
-#include "game/levelSetup.h"
-#include "game/turn.h"
+#include "game/session.h"
 #include "game/windowDrag.h"
-#include "runtime/core/numeric.h"
-#include "storage/modReg.h"
 #include "storage/numbers.h"
 #include "windows/frmMenu.h"
 #include "windows/frmQuest.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 
 forms::DefaultInstance<FrmGame> frmGame;
@@ -95,13 +92,9 @@ FrmGame::FrmGame()
 
 void FrmGame::Form_Load() {
     picGame.setBackColor(panelColor);
-    if (game.gameRestored) {
-        game.gameRestored = false;
-        showRestoredBoard();
-        return;
-    }
-    loadSettings();
-    newGame();
+    beginGame(game, std::chrono::system_clock::now(),
+              [this](int level) { applyLevelLayout(level); });
+    drawBoard();
 }
 
 void FrmGame::Form_Unload() {
@@ -121,53 +114,14 @@ void FrmGame::applyLevelLayout(int level) {
     placeControl(picStat, layout.picStat);
     lblMoveF.setTransparent(true);
     lblMoveF.move(0, 0, layout.width, layout.height);
-    // The menu button takes its place before the level's values, not after them: a flat button
-    // may let pending events run while it settles, and a save from an open menu among them would
-    // store the new level beside the previous game's board, score and bricks (a saved game that
-    // could never end). Placed first, whatever runs meanwhile sees the previous game whole.
     placeButton(*this, "butMenu", layout.butMenu);
-    const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
-    game.levelIndex = level;
-    game.boardCols = geometry.boardCols;
-    game.boardRows = geometry.boardRows;
-    game.cellSize = geometry.cellSize;
-}
-
-void FrmGame::loadSettings() {
-    // Both texts are read before either is looked at.
-    const std::string levelText = readRegString(gameRoot, gameKeyPath, "GameLev");
-    const std::string colorText = readRegString(gameRoot, gameKeyPath, "GameCol");
-
-    if (levelText.empty()) {
-        writeRegString(gameRoot, gameKeyPath, "GameLev", "1");
-        applyLevelLayout(0);
-    } else {
-        applyLevelLayout(levelIndexOfStored(levelText));
-    }
-
-    if (colorText.empty()) {
-        writeRegString(gameRoot, gameKeyPath, "GameCol", "3");
-        game.colorCount = 3;
-    } else {
-        game.colorCount = colorCountOfStored(colorText, game.colorCount);
-    }
-}
-
-void FrmGame::newGame() {
-    startNewGame(game, secondsSinceMidnight());
-    drawBoard();
-}
-
-void FrmGame::showRestoredBoard() {
-    applyLevelLayout(game.levelIndex);
-    drawBoard();
 }
 
 void FrmGame::drawBoard() {
     const ColorWord light = game.tileColors[1];
     const ColorWord dark = game.tileColors[2];
-    // The board's own bounds: they are the program-wide ones after every deal and restore, and a
-    // walk over them never leaves the board.
+    // The board's own bounds: they are the state's after every deal and restore, and a walk over
+    // them never leaves the board.
     for (int x = 0; x <= game.board.cols(); ++x)
         for (int y = 0; y <= game.board.rows(); ++y) {
             const Cell& cell = game.board(x, y);
@@ -212,31 +166,21 @@ void FrmGame::drawStatus(int selected) {
 }
 
 void FrmGame::picGame_MouseMove(int, int, float x, float y) {
-    // A position off the board shows what an empty cell shows, and reads no cell.
-    const auto cell = cellAt(game.board, game.cellSize, x, y);
-    const auto points = cell ? previewBrick(game.board, cell->x, cell->y) : std::nullopt;
-    if (!points) {
-        drawStatus(0);
-        return;
-    }
-    previewPoints = *points;
-    drawStatus(previewPoints);
+    // A position off the board shows what an empty cell shows.
+    const auto points = previewAt(game, x, y);
+    if (points)
+        previewPoints = *points;
+    drawStatus(points.value_or(0));
 }
 
 void FrmGame::picGame_MouseDown(int, int, float x, float y) {
     // Every button acts alike.
-    const auto cell = cellAt(game.board, game.cellSize, x, y);
-    const auto points =
-        cell ? pressBrick(game.board, cell->x, cell->y, game.bricksLeft) : std::nullopt;
-    if (!points)
+    const auto press = pressAt(game, x, y);
+    if (!press)
         return; // an empty cell, or none: nothing changes and nothing is redrawn
-    game.score = saturatingAdd(game.score, *points);
-    const bool over = game.bricksLeft == 0;
-    if (over)
-        raiseBestScores(game.score, game.runBest, game.bestScore);
     drawBoard();
-    if (over) {
-        recordHighScore();
+    if (press->gameOver) {
+        finishGame(game, std::chrono::system_clock::now());
         frmQuest->show();
     }
 }

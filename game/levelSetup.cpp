@@ -34,15 +34,18 @@ int colorCountOfStored(std::string_view text, int current) {
     return current >= 3 && current <= 6 ? current : 3;
 }
 
-double secondsSinceMidnight() {
+double secondsSinceMidnight(GameTime when) {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t whole = system_clock::to_time_t(now);
+    const std::time_t whole = system_clock::to_time_t(when);
     std::tm local{};
     localtime_r(&whole, &local);
     const double fraction =
-        duration<double>(now - system_clock::from_time_t(whole)).count(); // 0 <= f < 1
+        duration<double>(when - system_clock::from_time_t(whole)).count(); // 0 <= f < 1
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+double secondsSinceMidnight() {
+    return secondsSinceMidnight(std::chrono::system_clock::now());
 }
 
 Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double secondsSinceMidnight) {

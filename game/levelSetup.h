@@ -16,7 +16,9 @@ int levelIndexOfStored(std::string_view text);
 // first game of a run).
 int colorCountOfStored(std::string_view text, int current);
 
-// Seconds since local midnight, with their fraction: the seed of every deal.
+// Seconds since local midnight of `when`, with their fraction: the seed of every deal.
+double secondsSinceMidnight(GameTime when);
+// The same for the clock's time now.
 double secondsSinceMidnight();
 
 // A board of the given bounds dealt from a generator seeded with `secondsSinceMidnight`: the same

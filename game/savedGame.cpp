@@ -111,13 +111,4 @@ void writeSavedGame(const GameState& state) {
 void readSavedGame(GameState& state) {
     applyGameSaveA(state, readRegString(gameRoot, gameKeyPath, "GameSaveA"));
     applyGameSaveB(state, readRegString(gameRoot, gameKeyPath, "GameSaveB"));
-    state.gameRestored = true;
-}
-
-void writeSavedGame() {
-    writeSavedGame(game);
-}
-
-void readSavedGame() {
-    readSavedGame(game);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The saved-game record: the header GameSaveA and the board text GameSaveB, built from a game
-// state and read back into one. The menu's saveGame and loadGame call these around their loader
-// splash and the game window.
+// state and read back into one. The game's storeGame and restoreGame (game/session.h) write and
+// read it.
 
 #include "game/gameState.h"
 
@@ -32,9 +32,5 @@ void applyGameSaveB(GameState& state, std::string_view boardText);
 // previous record whole.
 void writeSavedGame(const GameState& state);
 
-// Reads GameSaveA and GameSaveB back into the state and sets gameRestored.
+// Reads GameSaveA and GameSaveB back into the state.
 void readSavedGame(GameState& state);
-
-// The same two on the program-wide game.
-void writeSavedGame();
-void readSavedGame();

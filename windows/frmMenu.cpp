@@ -2,7 +2,7 @@
 
 #include "game/frmGame.h"
 #include "game/highScores.h"
-#include "game/savedGame.h"
+#include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/modReg.h"
 #include "windows/frmLoad.h"
@@ -71,7 +71,7 @@ void FrmMenu::drawHighScores() {
 void FrmMenu::saveGame() {
     mStatLoad(2);
     forms::doEvents();
-    writeSavedGame();
+    storeGame(game);
     hideLoader();
 }
 
@@ -79,7 +79,7 @@ void FrmMenu::loadGame() {
     frmGame.unload();
     mStatLoad(3);
     forms::doEvents();
-    readSavedGame();
+    restoreGame(game);
     frmGame->show();
     hideLoader();
 }

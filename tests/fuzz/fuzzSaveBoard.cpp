@@ -1,6 +1,6 @@
 #include "game/gameState.h"
-#include "game/rules.h"
 #include "game/savedGame.h"
+#include "game/turn.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,11 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A turn on the restored board, at a cell the text chose.
     int x = static_cast<int>(data[0] / 5) % (state.board.cols() + 1);
     int y = static_cast<int>(size) % (state.board.rows() + 1);
-    markPreview(state.board, x, y);
-    countAndClearPreview(state.board);
-    state.board(x, y).removeMark = 1;
-    markGroup(state.board, x, y);
+    previewBrick(state.board, x, y);
     int left = state.bricksLeft;
-    removeMarkedBricks(state.board, left);
+    pressBrick(state.board, x, y, left);
     return 0;
 }

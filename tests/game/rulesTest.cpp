@@ -1,6 +1,7 @@
 #include "game/rules.h"
 
 #include "boardText.h"
+#include "game/turn.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +222,9 @@ TEST(Rules, RandomPlayKeepsTheInvariantsOnEveryLevelAndColourCount) {
                     if (b(x, y).color == 0)
                         continue;
                     int before = bricks;
-                    int points = removeMarkedBricks((pressMark(b, x, y), b), bricks);
-                    ASSERT_EQ(points, groupPoints(before - bricks));
+                    const std::optional<int> points = pressBrick(b, x, y, bricks);
+                    ASSERT_TRUE(points);
+                    ASSERT_EQ(*points, groupPoints(before - bricks));
                     expectInvariants(b, bricks);
                     if (HasFatalFailure())
                         return;

@@ -2,6 +2,7 @@
 
 #include "game/gameState.h"
 #include "game/rules.h"
+#include "game/session.h"
 #include "storage/modReg.h"
 #include "tests/support/failingDiskHive.h"
 #include "tests/support/faultyDisk.h"
@@ -94,7 +95,7 @@ TEST_F(SavedGame, SavingAndLoadingRestoresTheGame) {
         state.runBest = 66;
         state.lastSetup = 5;
         state.cellSize = 460;
-        readSavedGame(state);
+        restoreGame(state);
         expectState(saved);
         EXPECT_TRUE(state.gameRestored);
         // Not part of the record: the best scores, the last setup and the layout keep their values.
@@ -208,7 +209,7 @@ TEST_F(SavedGame, ALevelOutsideTheTableKeepsTheBoardSize) {
 
 TEST_F(SavedGame, LoadingWhenNothingWasSaved) {
     setState({2, 5, 40, 12, 34, 22, "Иван"});
-    readSavedGame(state);
+    restoreGame(state);
     expectState({0, 5, 40, 12, 15, 10, "Иван"});
     EXPECT_EQ(colorsOf(state.board), std::string(176, '0'));
     EXPECT_TRUE(state.gameRestored);
