@@ -5,8 +5,6 @@
 #include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/numbers.h"
-#include "windows/frmMenu.h"
-#include "windows/frmQuest.h"
 
 #include <array>
 #include <chrono>
@@ -181,7 +179,7 @@ void FrmGame::picGame_MouseDown(int, int, float x, float y) {
     drawBoard();
     if (press->gameOver) {
         finishGame(game, std::chrono::system_clock::now());
-        frmQuest->show();
+        askToPlayAgain();
     }
 }
 
@@ -198,5 +196,5 @@ void FrmGame::butExt_Click() {
 }
 
 void FrmGame::butMenu_Click() {
-    frmMenu->show();
+    openMenu();
 }

@@ -40,6 +40,13 @@ private:
 
 extern forms::DefaultInstance<FrmGame> frmGame;
 
+// The game window's two moves to another window, supplied by windows/transitions.cpp with every
+// other move between windows, so that the game window names none of them.
+// The menu button: the menu opens, not modal; the game window stays usable.
+void openMenu();
+// The end of a game, once its high-score entry is made: the game-over question opens, not modal.
+void askToPlayAgain();
+
 // Decodes the game window's pictures (the three skins, the buttons' faces) ahead of its first
 // opening, which then takes them decoded: for a moment when the player is not waiting on it.
 void prepareGameWindow();

@@ -1,12 +1,12 @@
 #include "windows/frmSet.h"
 
 #include "controls/host/hosting.h"
-#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "game/windowDrag.h"
 #include "runtime/core/text.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
+#include "windows/transitions.h"
 
 #include <cstdint>
 
@@ -140,13 +140,11 @@ void FrmSet::butGame_Click() {
     writeRegString(gameRoot, gameKeyPath, "GameCol",
                    numberToText(barProperty(*this, "scrColor", "value")));
     writeRegString(gameRoot, gameKeyPath, "GameNam", name);
-    unload();
-    frmGame->show();
+    startGame();
 }
 
 void FrmSet::butExit_Click() {
-    unload();
-    forms::endNow();
+    endFromSettings();
 }
 
 void FrmSet::scrLev_Change() {
