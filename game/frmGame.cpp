@@ -2,6 +2,7 @@
 
 #include "controls/host/hosting.h"
 #include "game/gameState.h"
+#include "game/levelLayouts.h"
 #include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/numbers.h"
@@ -13,44 +14,6 @@
 forms::DefaultInstance<FrmGame> frmGame;
 
 namespace {
-
-struct Place {
-    float left, top, width, height;
-};
-
-// One column of the level layouts, twips within the window. lblMoveF covers the whole window.
-struct LevelLayout {
-    const char* skin;
-    float width, height;
-    Place butMin, butExt, picGame, picStat, butMenu;
-};
-
-constexpr std::array<LevelLayout, 3> levelLayouts = {{
-    {"imgSkinB",
-     10230,
-     7950,
-     {9660, 30, 240, 240},
-     {9915, 30, 240, 240},
-     {150, 345, 9915, 6825},
-     {135, 7395, 8595, 435},
-     {8895, 7380, 1200, 465}},
-    {"imgSkinM",
-     10365,
-     7935,
-     {9825, 30, 240, 240},
-     {10080, 30, 240, 240},
-     {120, 345, 10125, 6900},
-     {105, 7380, 8820, 435},
-     {9060, 7365, 1200, 465}},
-    {"imgSkinS",
-     10800,
-     7950,
-     {10260, 30, 240, 240},
-     {10515, 30, 240, 240},
-     {150, 345, 10515, 6915},
-     {135, 7395, 9195, 435},
-     {9465, 7380, 1200, 465}},
-}};
 
 constexpr forms::ColorWord panelColor = 0x828D6E;
 constexpr forms::ColorWord labelColor = 0xDBDED3;  // R 211, G 222, B 219
