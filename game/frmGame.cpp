@@ -2,60 +2,18 @@
 
 #include "controls/host/hosting.h"
 #include "game/gameState.h"
-#include "game/highScores.h"
-#include "game/levelSetup.h"
-#include "game/turn.h"
+#include "game/levelLayouts.h"
+#include "game/session.h"
 #include "game/windowDrag.h"
-#include "runtime/core/numeric.h"
-#include "storage/modReg.h"
 #include "storage/numbers.h"
-#include "windows/frmMenu.h"
-#include "windows/frmQuest.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 
 forms::DefaultInstance<FrmGame> frmGame;
 
 namespace {
-
-struct Place {
-    float left, top, width, height;
-};
-
-// One column of the level layouts, twips within the window. lblMoveF covers the whole window.
-struct LevelLayout {
-    const char* skin;
-    float width, height;
-    Place butMin, butExt, picGame, picStat, butMenu;
-};
-
-constexpr std::array<LevelLayout, 3> levelLayouts = {{
-    {"imgSkinB",
-     10230,
-     7950,
-     {9660, 30, 240, 240},
-     {9915, 30, 240, 240},
-     {150, 345, 9915, 6825},
-     {135, 7395, 8595, 435},
-     {8895, 7380, 1200, 465}},
-    {"imgSkinM",
-     10365,
-     7935,
-     {9825, 30, 240, 240},
-     {10080, 30, 240, 240},
-     {120, 345, 10125, 6900},
-     {105, 7380, 8820, 435},
-     {9060, 7365, 1200, 465}},
-    {"imgSkinS",
-     10800,
-     7950,
-     {10260, 30, 240, 240},
-     {10515, 30, 240, 240},
-     {150, 345, 10515, 6915},
-     {135, 7395, 9195, 435},
-     {9465, 7380, 1200, 465}},
-}};
 
 constexpr forms::ColorWord panelColor = 0x828D6E;
 constexpr forms::ColorWord labelColor = 0xDBDED3;  // R 211, G 222, B 219
@@ -95,13 +53,9 @@ FrmGame::FrmGame()
 
 void FrmGame::Form_Load() {
     picGame.setBackColor(panelColor);
-    if (gameRestored) {
-        gameRestored = false;
-        showRestoredBoard();
-        return;
-    }
-    loadSettings();
-    newGame();
+    beginGame(game, std::chrono::system_clock::now(),
+              [this](int level) { applyLevelLayout(level); });
+    drawBoard();
 }
 
 void FrmGame::Form_Unload() {
@@ -121,63 +75,24 @@ void FrmGame::applyLevelLayout(int level) {
     placeControl(picStat, layout.picStat);
     lblMoveF.setTransparent(true);
     lblMoveF.move(0, 0, layout.width, layout.height);
-    // The menu button takes its place before the level's values, not after them: a flat button
-    // may let pending events run while it settles, and a save from an open menu among them would
-    // store the new level beside the previous game's board, score and bricks (a saved game that
-    // could never end). Placed first, whatever runs meanwhile sees the previous game whole.
     placeButton(*this, "butMenu", layout.butMenu);
-    const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
-    levelIndex = level;
-    boardCols = geometry.boardCols;
-    boardRows = geometry.boardRows;
-    cellSize = geometry.cellSize;
-}
-
-void FrmGame::loadSettings() {
-    // Both texts are read before either is looked at.
-    const std::string levelText = readRegString(gameRoot, gameKeyPath, "GameLev");
-    const std::string colorText = readRegString(gameRoot, gameKeyPath, "GameCol");
-
-    if (levelText.empty()) {
-        writeRegString(gameRoot, gameKeyPath, "GameLev", "1");
-        applyLevelLayout(0);
-    } else {
-        applyLevelLayout(levelIndexOfStored(levelText));
-    }
-
-    if (colorText.empty()) {
-        writeRegString(gameRoot, gameKeyPath, "GameCol", "3");
-        colorCount = 3;
-    } else {
-        colorCount = colorCountOfStored(colorText, colorCount);
-    }
-}
-
-void FrmGame::newGame() {
-    startNewGame(secondsSinceMidnight());
-    drawBoard();
-}
-
-void FrmGame::showRestoredBoard() {
-    applyLevelLayout(levelIndex);
-    drawBoard();
 }
 
 void FrmGame::drawBoard() {
-    const ColorWord light = tileColors[1];
-    const ColorWord dark = tileColors[2];
-    // The board's own bounds: they are the program-wide ones after every deal and restore, and a
-    // walk over them never leaves the board.
-    for (int x = 0; x <= board.cols(); ++x)
-        for (int y = 0; y <= board.rows(); ++y) {
-            const Cell& cell = board(x, y);
+    const ColorWord light = game.tileColors[1];
+    const ColorWord dark = game.tileColors[2];
+    // The board's own bounds: they are the state's after every deal and restore, and a walk over
+    // them never leaves the board.
+    for (int x = 0; x <= game.board.cols(); ++x)
+        for (int y = 0; y <= game.board.rows(); ++y) {
+            const Cell& cell = game.board(x, y);
             // Each square stops one pixel (15 twips) before the next begins. No clearing first:
             // the strip beyond the last column and row keeps the back colour.
-            const float l = static_cast<float>(x) * cellSize;
-            const float t = static_cast<float>(y) * cellSize;
-            const float r = l + cellSize - 15;
-            const float b = t + cellSize - 15;
-            picGame.fillRect(l, t, r, b, paletteColorOf(cell.color));
+            const float l = static_cast<float>(x) * game.cellSize;
+            const float t = static_cast<float>(y) * game.cellSize;
+            const float r = l + game.cellSize - 15;
+            const float b = t + game.cellSize - 15;
+            picGame.fillRect(l, t, r, b, paletteColorOf(game.tileColors, cell.color));
             if (cell.color == 0)
                 continue;
             // A brick a press left marked (only a restored board that breaks the gravity rule
@@ -206,37 +121,28 @@ void FrmGame::drawStatus(int selected) {
     picStat.setForeColor(numberColor);
     picStat.setFontName("Verdana");
     picStat.setFontSize(10);
-    picStat.print(800, 100, numberToText(score));
+    picStat.print(800, 100, numberToText(game.score));
     picStat.print(3100, 100, numberToText(selected));
-    picStat.print(6400, 100, numberToText(bestScore));
+    picStat.print(6400, 100, numberToText(game.bestScore));
 }
 
 void FrmGame::picGame_MouseMove(int, int, float x, float y) {
-    // A position off the board shows what an empty cell shows, and reads no cell.
-    const auto cell = cellAt(board, cellSize, x, y);
-    const auto points = cell ? previewBrick(board, cell->x, cell->y) : std::nullopt;
-    if (!points) {
-        drawStatus(0);
-        return;
-    }
-    previewPoints = *points;
-    drawStatus(previewPoints);
+    // A position off the board shows what an empty cell shows.
+    const auto points = previewAt(game, x, y);
+    if (points)
+        previewPoints = *points;
+    drawStatus(points.value_or(0));
 }
 
 void FrmGame::picGame_MouseDown(int, int, float x, float y) {
     // Every button acts alike.
-    const auto cell = cellAt(board, cellSize, x, y);
-    const auto points = cell ? pressBrick(board, cell->x, cell->y, bricksLeft) : std::nullopt;
-    if (!points)
+    const auto press = pressAt(game, x, y);
+    if (!press)
         return; // an empty cell, or none: nothing changes and nothing is redrawn
-    score = saturatingAdd(score, *points);
-    const bool over = bricksLeft == 0;
-    if (over)
-        raiseBestScores(score, runBest, bestScore);
     drawBoard();
-    if (over) {
-        recordHighScore();
-        frmQuest->show(*this);
+    if (press->gameOver) {
+        finishGame(game, std::chrono::system_clock::now());
+        askToPlayAgain();
     }
 }
 
@@ -253,5 +159,5 @@ void FrmGame::butExt_Click() {
 }
 
 void FrmGame::butMenu_Click() {
-    frmMenu->show();
+    openMenu();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The game window: the board, the status panel below it, the minimise, close and menu buttons, and
-// the whole game from the deal to the game-over question.
+// The game window: the board, the status panel below it, the minimise, close and menu buttons. The
+// game itself, from the deal to the game over, is game/session.h; the window lays itself out,
+// hands the pointer to it and draws.
 
 #include "runtime/forms/forms.h"
 
@@ -12,15 +13,9 @@ public:
     void Form_Load() override;
     void Form_Unload() override;
 
-    // Lays the window out for level index 0, 1 or 2: skin, size, places of the controls, and the
-    // board geometry of the game state. Any other value applies nothing.
+    // Lays the window out for level index 0, 1 or 2: skin, size and places of the controls. Any
+    // other value applies nothing. The game's own opening (beginGame) calls it.
     void applyLevelLayout(int levelIndex);
-    // Reads the stored level and colour count, lays the window out and sets colorCount.
-    void loadSettings();
-    // Prepares the best-score values, deals a new board and draws it.
-    void newGame();
-    // Lays the window out for the restored level and draws the restored board.
-    void showRestoredBoard();
 
     // The whole board into picGame, then drawStatus(0).
     void drawBoard();
@@ -44,6 +39,13 @@ private:
 };
 
 extern forms::DefaultInstance<FrmGame> frmGame;
+
+// The game window's two moves to another window, supplied by windows/transitions.cpp with every
+// other move between windows, so that the game window names none of them.
+// The menu button: the menu opens, not modal; the game window stays usable.
+void openMenu();
+// The end of a game, once its high-score entry is made: the game-over question opens, not modal.
+void askToPlayAgain();
 
 // Decodes the game window's pictures (the three skins, the buttons' faces) ahead of its first
 // opening, which then takes them decoded: for a moment when the player is not waiting on it.

@@ -2,8 +2,6 @@
 
 #include "runtime/core/numeric.h"
 
-#include <limits>
-
 Board::Board(int boardCols, int boardRows) {
     if (boardCols < 0 || boardRows < 0)
         return;
@@ -14,17 +12,13 @@ Board::Board(int boardCols, int boardRows) {
 }
 
 int setupCode(int levelIndex, int colorCount) {
-    // A hand-edited saved game can carry any level and colour count; saturate rather than overflow.
-    std::int64_t code = std::int64_t{levelIndex} * 4 + colorCount - 3;
-    if (code > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (code < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(code);
+    // A hand-edited saved game can carry any level and colour count; saturate rather than overflow
+    // (every int sum here is exact as a double).
+    return roundToInt32(static_cast<double>(levelIndex) * 4 + colorCount - 3);
 }
 
-ColorWord paletteColorOf(int color) {
-    if (color < 0 || color >= static_cast<int>(tileColors.size()))
-        return tileColors[0];
-    return tileColors[static_cast<std::size_t>(color)];
+ColorWord paletteColorOf(const std::array<ColorWord, 9>& palette, int color) {
+    if (color < 0 || color >= static_cast<int>(palette.size()))
+        return palette[0];
+    return palette[static_cast<std::size_t>(color)];
 }

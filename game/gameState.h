@@ -1,10 +1,11 @@
 #pragma once
 
-// The one program-wide game state. Every window reads and writes these variables directly; there
-// are no accessors and no notifications.
+// The game state: the board, its geometry, the score and best scores, the player's name and the
+// palette, as one value. There are no accessors and no notifications.
 
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ static_assert(sizeof(Cell) == 3, "a cell is three unsigned bytes");
 
 // A board of (cols + 1) x (rows + 1) cells indexed (x, y): x is the column from the left, y the row
 // from the top. It carries its own bounds, so every walk over it stays inside it whatever the
-// program-wide bounds say.
+// state's bounds say.
 class Board {
 public:
     Board() = default; // no cells until the first deal or restore
@@ -72,30 +73,42 @@ inline constexpr std::array<LevelGeometry, 3> levelTable = {{
     {34, 22, 300},
 }};
 
-inline std::array<ColorWord, 9> tileColors{}; // the palette the board is drawn with
-inline int colorCount = 0;                    // brick colours of the game, 3 to 6
-inline int levelIndex = 0;                    // the level: 0, 1 or 2 for stored 1, 2 or 3
-inline int boardCols = 0;                     // highest column index of the level's board
-inline int boardRows = 0;                     // highest row index; row boardRows is the bottom row
-// Edge of one cell of the board picture in twips (620, 460 or 300); 0 until a level is laid out.
-inline int cellSize = 0;
-inline Board board;
-inline int score = 0;      // points of the game so far
-inline int bricksLeft = 0; // bricks on the board; the game ends at 0
-// setupCode of the most recent new game: a new game with another setup resets runBest.
-inline int lastSetup = 0;
-// The best final score of this run of the program since the setup code last changed.
-inline int runBest = 0;
-// The best score the status panel shows: the level's stored best, raised by runBest when a game
-// ends.
-inline int bestScore = 0;
-inline std::string playerName; // the player's name, for the high-score table and the saved game
-// True from loading the saved game until the game window has opened on the restored board.
-inline bool gameRestored = false;
+// The game state: the one program-wide value (`game`, below), and any value of its own a test or a
+// benchmark builds. Plain data: every window reads and writes its members directly.
+struct GameState {
+    std::array<ColorWord, 9> tileColors{}; // the palette the board is drawn with
+    int colorCount = 0;                    // brick colours of the game, 3 to 6
+    int levelIndex = 0;                    // the level: 0, 1 or 2 for stored 1, 2 or 3
+    int boardCols = 0;                     // highest column index of the level's board
+    int boardRows = 0;                     // highest row index; row boardRows is the bottom row
+    // Edge of one cell of the board picture in twips (620, 460 or 300); 0 until a level is laid
+    // out.
+    int cellSize = 0;
+    Board board;
+    int score = 0;      // points of the game so far
+    int bricksLeft = 0; // bricks on the board; the game ends at 0
+    // setupCode of the most recent new game: a new game with another setup resets runBest.
+    int lastSetup = 0;
+    // The best final score of this run of the program since the setup code last changed.
+    int runBest = 0;
+    // The best score the status panel shows: the level's stored best, raised by runBest when a
+    // game ends.
+    int bestScore = 0;
+    std::string playerName; // the player's name, for the high-score table and the saved game
+    // True from loading the saved game until the game window has opened on the restored board.
+    bool gameRestored = false;
+};
+
+// The one program-wide game state, from start-up to the end of the run.
+inline GameState game;
+
+// The moment a sequence of the game runs at (the deal's seed, a high-score entry's date): handed
+// in, so that tests pass their own.
+using GameTime = std::chrono::system_clock::time_point;
 
 // Identifies the combination of level and colour count: 0 (index 0, 3 colours) to 11.
 int setupCode(int levelIndex, int colorCount);
 
 // The palette colour of a cell colour as drawn: anything outside the palette (a restored 9, say)
-// draws as an empty cell, so no caller ever reads past tileColors.
-ColorWord paletteColorOf(int color);
+// draws as an empty cell, so no caller ever reads past the palette.
+ColorWord paletteColorOf(const std::array<ColorWord, 9>& palette, int color);

@@ -1,6 +1,5 @@
 #include "game/highScores.h"
 
-#include "game/gameState.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
 
@@ -44,10 +43,10 @@ std::string entryDateText(std::time_t when, const std::locale& locale) {
     return text.str();
 }
 
-void recordHighScore() {
-    const int S = score;
-    const int L = levelIndex;
-    const std::string N = playerName;
+void recordHighScore(const GameState& state, GameTime now) {
+    const int S = state.score;
+    const int L = state.levelIndex;
+    const std::string N = state.playerName;
 
     // One transaction: a crash in the middle leaves the table as it was, never half shifted.
     RegTransaction entry;
@@ -78,7 +77,12 @@ void recordHighScore() {
             write(highScoreValueName(field, L, R), read(highScoreValueName(field, L, R - 1)));
 
     write(highScoreValueName("Name", L, found), N);
-    write(highScoreValueName("Date", L, found), entryDateText(std::time(nullptr), userLocale()));
+    write(highScoreValueName("Date", L, found),
+          entryDateText(std::chrono::system_clock::to_time_t(now), userLocale()));
     write(highScoreValueName("Score", L, found), numberToText(S));
     entry.commit();
+}
+
+void recordHighScore() {
+    recordHighScore(game, std::chrono::system_clock::now());
 }

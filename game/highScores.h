@@ -3,6 +3,8 @@
 // The high-score tables: for each level the ten best finished games, and the level's best score,
 // as text values of the value store.
 
+#include "game/gameState.h"
+
 #include <ctime>
 #include <locale>
 #include <string>
@@ -13,8 +15,12 @@ std::string bestScoreValueName(int levelIndex);
 // field + L + R, field being "Score", "Name" or "Date": one column of rank R of level L's table.
 std::string highScoreValueName(const char* field, int levelIndex, int rank);
 
-// Enters the finished game (score, levelIndex, playerName) into its level's table when the score
-// beats one of the ten entries. All its writes land together or not at all.
+// Enters the finished game (the state's score, levelIndex and playerName) into its level's table
+// when the score beats one of the ten entries, dated `now`. All its writes land together or not at
+// all.
+void recordHighScore(const GameState& state, GameTime now);
+
+// The same for the program-wide game, dated with the clock.
 void recordHighScore();
 
 // The date and time of an entry: the locale's short date, a blank, the time with seconds.

@@ -34,15 +34,18 @@ int colorCountOfStored(std::string_view text, int current) {
     return current >= 3 && current <= 6 ? current : 3;
 }
 
-double secondsSinceMidnight() {
+double secondsSinceMidnight(GameTime when) {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t whole = system_clock::to_time_t(now);
+    const std::time_t whole = system_clock::to_time_t(when);
     std::tm local{};
     localtime_r(&whole, &local);
     const double fraction =
-        duration<double>(now - system_clock::from_time_t(whole)).count(); // 0 <= f < 1
+        duration<double>(when - system_clock::from_time_t(whole)).count(); // 0 <= f < 1
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+double secondsSinceMidnight() {
+    return secondsSinceMidnight(std::chrono::system_clock::now());
 }
 
 Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double secondsSinceMidnight) {
@@ -55,18 +58,19 @@ Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double sec
     return dealBoard(boardCols, boardRows, colorCount, unit);
 }
 
-void startNewGame(double seconds) {
-    const int setup = setupCode(levelIndex, colorCount);
-    if (setup != lastSetup) {
-        lastSetup = setup;
-        runBest = 0;
+void startNewGame(GameState& state, double seconds) {
+    const int setup = setupCode(state.levelIndex, state.colorCount);
+    if (setup != state.lastSetup) {
+        state.lastSetup = setup;
+        state.runBest = 0;
     }
-    const std::string best = readRegString(gameRoot, gameKeyPath, bestScoreValueName(levelIndex));
+    const std::string bestName = bestScoreValueName(state.levelIndex);
+    const std::string best = readRegString(gameRoot, gameKeyPath, bestName);
     if (best.empty())
-        writeRegString(gameRoot, gameKeyPath, bestScoreValueName(levelIndex), "0");
-    bestScore = textToInt(best);
+        writeRegString(gameRoot, gameKeyPath, bestName, "0");
+    state.bestScore = textToInt(best);
 
-    board = dealFromTimeOfDay(boardCols, boardRows, colorCount, seconds);
-    bricksLeft = (board.rows() + 1) * (board.cols() + 1);
-    score = 0;
+    state.board = dealFromTimeOfDay(state.boardCols, state.boardRows, state.colorCount, seconds);
+    state.bricksLeft = (state.board.rows() + 1) * (state.board.cols() + 1);
+    state.score = 0;
 }

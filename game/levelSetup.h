@@ -16,14 +16,16 @@ int levelIndexOfStored(std::string_view text);
 // first game of a run).
 int colorCountOfStored(std::string_view text, int current);
 
-// Seconds since local midnight, with their fraction: the seed of every deal.
+// Seconds since local midnight of `when`, with their fraction: the seed of every deal.
+double secondsSinceMidnight(GameTime when);
+// The same for the clock's time now.
 double secondsSinceMidnight();
 
 // A board of the given bounds dealt from a generator seeded with `secondsSinceMidnight`: the same
 // seconds deal the same board.
 Board dealFromTimeOfDay(int boardCols, int boardRows, int colorCount, double secondsSinceMidnight);
 
-// A new game on the program-wide state, before it is drawn: runBest is reset when the setup code
-// changed since the last game, bestScore is read from the level's best score ("0" written there
-// when it is empty), and a new board is dealt with the seconds given; score 0, bricksLeft full.
-void startNewGame(double secondsSinceMidnight);
+// A new game on the state, before it is drawn: runBest is reset when the setup code changed since
+// the last game, bestScore is read from the level's best score ("0" written there when it is
+// empty), and a new board is dealt with the seconds given; score 0, bricksLeft full.
+void startNewGame(GameState& state, double secondsSinceMidnight);

@@ -1,6 +1,5 @@
 #include "game/savedGame.h"
 
-#include "game/gameState.h"
 #include "runtime/core/text.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
@@ -21,25 +20,6 @@ std::string withoutCommas(std::string_view name) {
     return result;
 }
 
-// A character starts at every byte that is not a UTF-8 continuation byte, as codePointCount
-// counts them; it is a digit only when it is one ASCII digit and nothing more.
-template <class Visit> void forEachCharacter(std::string_view text, Visit&& visit) {
-    std::size_t i = 0;
-    auto isContinuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-    };
-    while (i < text.size() && isContinuation(i))
-        ++i; // stray continuation bytes before the first character belong to none
-    while (i < text.size()) {
-        std::size_t end = i + 1;
-        while (end < text.size() && isContinuation(end))
-            ++end;
-        if (!visit(text.substr(i, end - i)))
-            return;
-        i = end;
-    }
-}
-
 std::uint8_t digitValue(std::string_view character) {
     if (character.size() == 1 && character[0] >= '0' && character[0] <= '9')
         return static_cast<std::uint8_t>(character[0] - '0');
@@ -48,14 +28,16 @@ std::uint8_t digitValue(std::string_view character) {
 
 } // namespace
 
-std::string buildGameSaveA() {
-    return numberToText(levelIndex) + "," + numberToText(colorCount) + "," + numberToText(score) +
-           "," + withoutCommas(trimBlanks(playerName)) + "," + numberToText(bricksLeft);
+std::string buildGameSaveA(const GameState& state) {
+    return numberToText(state.levelIndex) + "," + numberToText(state.colorCount) + "," +
+           numberToText(state.score) + "," + withoutCommas(trimBlanks(state.playerName)) + "," +
+           numberToText(state.bricksLeft);
 }
 
-std::string buildGameSaveB() {
+std::string buildGameSaveB(const GameState& state) {
+    const Board& board = state.board;
     std::string text;
-    // The board carries its own bounds; they are the program-wide ones after every deal and
+    // The board carries its own bounds; they are the state's ones after every deal and
     // restore, and walking them never leaves the board whatever the variables say.
     for (int x = 0; x <= board.cols(); ++x)
         for (int y = 0; y <= board.rows(); ++y)
@@ -63,7 +45,7 @@ std::string buildGameSaveB() {
     return text;
 }
 
-void applyGameSaveA(std::string_view header) {
+void applyGameSaveA(GameState& state, std::string_view header) {
     int fieldNumber = 0;
     std::size_t begin = 0;
     // A "," never occurs inside a UTF-8 sequence, so splitting the bytes splits the characters.
@@ -73,19 +55,19 @@ void applyGameSaveA(std::string_view header) {
             begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
         switch (++fieldNumber) {
         case 1:
-            levelIndex = textToInt(field);
+            state.levelIndex = textToInt(field);
             break;
         case 2:
-            colorCount = textToInt(field);
+            state.colorCount = textToInt(field);
             break;
         case 3:
-            score = textToInt(field);
+            state.score = textToInt(field);
             break;
         case 4:
-            playerName = std::string(field);
+            state.playerName = std::string(field);
             break;
         case 5:
-            bricksLeft = textToInt(field);
+            state.bricksLeft = textToInt(field);
             break;
         default:
             break; // fields 6 and later are ignored
@@ -96,36 +78,37 @@ void applyGameSaveA(std::string_view header) {
     }
 }
 
-void applyGameSaveB(std::string_view boardText) {
-    if (levelIndex >= 0 && levelIndex < static_cast<int>(levelTable.size())) {
-        boardCols = levelTable[static_cast<std::size_t>(levelIndex)].boardCols;
-        boardRows = levelTable[static_cast<std::size_t>(levelIndex)].boardRows;
+void applyGameSaveB(GameState& state, std::string_view boardText) {
+    const int level = state.levelIndex;
+    if (level >= 0 && level < static_cast<int>(levelTable.size())) {
+        state.boardCols = levelTable[static_cast<std::size_t>(level)].boardCols;
+        state.boardRows = levelTable[static_cast<std::size_t>(level)].boardRows;
     }
-    board = Board(boardCols, boardRows);
+    Board& board = state.board;
+    board = Board(state.boardCols, state.boardRows);
     int x = 0;
     int y = 0;
-    forEachCharacter(boardText, [&](std::string_view character) {
+    // One cell per character, as the name box counts them.
+    for (std::string_view character : characters(boardText)) {
         if (x > board.cols())
-            return false; // characters beyond the last cell are ignored
+            break; // characters beyond the last cell are ignored
         board(x, y).color = digitValue(character);
         board(x, y).removeMark = 0;
         if (++y > board.rows()) {
             y = 0;
             ++x;
         }
-        return true;
-    });
+    }
 }
 
-void writeSavedGame() {
+void writeSavedGame(const GameState& state) {
     RegTransaction record;
-    writeRegString(gameRoot, gameKeyPath, "GameSaveA", buildGameSaveA());
-    writeRegString(gameRoot, gameKeyPath, "GameSaveB", buildGameSaveB());
+    writeRegString(gameRoot, gameKeyPath, "GameSaveA", buildGameSaveA(state));
+    writeRegString(gameRoot, gameKeyPath, "GameSaveB", buildGameSaveB(state));
     record.commit();
 }
 
-void readSavedGame() {
-    applyGameSaveA(readRegString(gameRoot, gameKeyPath, "GameSaveA"));
-    applyGameSaveB(readRegString(gameRoot, gameKeyPath, "GameSaveB"));
-    gameRestored = true;
+void readSavedGame(GameState& state) {
+    applyGameSaveA(state, readRegString(gameRoot, gameKeyPath, "GameSaveA"));
+    applyGameSaveB(state, readRegString(gameRoot, gameKeyPath, "GameSaveB"));
 }

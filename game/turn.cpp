@@ -22,11 +22,15 @@ std::optional<int> previewBrick(Board& board, int x, int y) {
     return groupPoints(countAndClearPreview(board));
 }
 
+void markPressedGroup(Board& board, int x, int y) {
+    board(x, y).removeMark = 1;
+    markGroup(board, x, y);
+}
+
 std::optional<int> pressBrick(Board& board, int x, int y, int& bricksLeft) {
     if (!board.contains(x, y) || board(x, y).color == 0)
         return std::nullopt;
-    board(x, y).removeMark = 1;
-    markGroup(board, x, y);
+    markPressedGroup(board, x, y);
     return removeMarkedBricks(board, bricksLeft);
 }
 

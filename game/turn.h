@@ -27,6 +27,11 @@ std::optional<CellPosition> cellAt(const Board& board, int cellSize, float x, fl
 // cell off the board, which are neither read nor changed then.
 std::optional<int> previewBrick(Board& board, int x, int y);
 
+// The first half of the turn: sets removeMark of the brick at (x, y) and spreads it over its group
+// (markGroup). The caller has checked the cell holds a brick; pressBrick goes on to remove the
+// marked bricks, and the tests of the rules stop here to look at the marks.
+void markPressedGroup(Board& board, int x, int y);
+
 // The turn: removes the group of the brick at (x, y), lets the bricks above fall, closes empty
 // columns, lowers bricksLeft by the bricks removed and returns the points scored. Nothing, and no
 // change at all, for an empty cell or a cell off the board.

@@ -1,13 +1,12 @@
 #include "windows/frmMenu.h"
 
-#include "game/frmGame.h"
+#include "game/gameState.h"
 #include "game/highScores.h"
-#include "game/savedGame.h"
+#include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/modReg.h"
 #include "windows/frmLoad.h"
-#include "windows/frmQuest.h"
-#include "windows/frmSet.h"
+#include "windows/transitions.h"
 
 #include <string>
 
@@ -71,17 +70,12 @@ void FrmMenu::drawHighScores() {
 void FrmMenu::saveGame() {
     mStatLoad(2);
     forms::doEvents();
-    writeSavedGame();
+    storeGame(game);
     hideLoader();
 }
 
 void FrmMenu::loadGame() {
-    frmGame.unload();
-    mStatLoad(3);
-    forms::doEvents();
-    readSavedGame();
-    frmGame->show();
-    hideLoader();
+    reopenGameOnSavedGame();
 }
 
 void FrmMenu::butSave_Click() {
@@ -95,12 +89,7 @@ void FrmMenu::butLoad_Click() {
 }
 
 void FrmMenu::butSet_Click() {
-    // The game in memory stays; only the windows go.
-    frmSet.unload();
-    frmLoad.unload();
-    frmGame.unload();
-    frmQuest.unload();
-    frmSet->show();
+    backToSettings();
     unload();
 }
 

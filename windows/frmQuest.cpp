@@ -1,11 +1,8 @@
 #include "windows/frmQuest.h"
 
 #include "controls/host/hosting.h"
-#include "game/frmGame.h"
 #include "game/windowDrag.h"
-#include "windows/frmLoad.h"
-#include "windows/frmMenu.h"
-#include "windows/frmSet.h"
+#include "windows/transitions.h"
 
 forms::DefaultInstance<FrmQuest> frmQuest;
 
@@ -55,20 +52,12 @@ void FrmQuest::drawQuestion() {
 }
 
 void FrmQuest::butRetr_Click() {
-    frmGame.unload();
-    forms::doEvents();
-    // A fresh game window reads the stored settings and deals a new board.
-    frmGame->show();
+    playAgain();
     unload();
 }
 
 void FrmQuest::butExit_Click() {
-    frmSet.unload();
-    frmMenu.unload();
-    frmLoad.unload();
-    frmGame.unload();
-    unload();
-    forms::endNow();
+    endFromGameOver();
 }
 
 void FrmQuest::lblMoveF_MouseMove(int button, int, float, float) {

@@ -1,12 +1,12 @@
 #include "windows/frmSet.h"
 
 #include "controls/host/hosting.h"
-#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "game/windowDrag.h"
 #include "runtime/core/text.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
+#include "windows/transitions.h"
 
 #include <cstdint>
 
@@ -134,19 +134,17 @@ void FrmSet::Form_Unload() {}
 
 void FrmSet::butGame_Click() {
     const std::string name = trimBlanks(txtName.text());
-    playerName = name.empty() ? "NoName" : name;
+    game.playerName = name.empty() ? "NoName" : name;
     writeRegString(gameRoot, gameKeyPath, "GameLev",
                    numberToText(barProperty(*this, "scrLev", "value")));
     writeRegString(gameRoot, gameKeyPath, "GameCol",
                    numberToText(barProperty(*this, "scrColor", "value")));
     writeRegString(gameRoot, gameKeyPath, "GameNam", name);
-    unload();
-    frmGame->show();
+    startGame();
 }
 
 void FrmSet::butExit_Click() {
-    unload();
-    forms::endNow();
+    endFromSettings();
 }
 
 void FrmSet::scrLev_Change() {

@@ -105,7 +105,7 @@ void startUp(const std::filesystem::path& programFile) {
     registerMissingControls(programFile);
     installControlHost();
     forms::doEvents();
-    tileColors = paletteColors;
+    game.tileColors = paletteColors;
     frmSet->show();
     forms::doEvents();
     hideLoader();

@@ -4,9 +4,13 @@
 // load handlers set them. The backgrounds draw their wells around these places and the previews
 // put the buttons on them.
 
+#include "game/gameState.h"
+#include "game/levelLayouts.h"
+
 #include <QRect>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace art {
 
@@ -30,40 +34,32 @@ struct GameLayout {
     int boardCols, boardRows, cellSize;
 };
 
+constexpr Twips twipsOf(const Place& place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+// The game window of a level as the game lays it out (levelLayouts) with the level's board
+// (levelTable): the one table both read.
+constexpr GameLayout gameLayoutOf(std::size_t level, const char* levelName) {
+    const LevelLayout& layout = levelLayouts[level];
+    const LevelGeometry& board = levelTable[level];
+    return {layout.skin,
+            levelName,
+            {0, 0, layout.width, layout.height},
+            twipsOf(layout.butMin),
+            twipsOf(layout.butExt),
+            twipsOf(layout.picGame),
+            twipsOf(layout.picStat),
+            twipsOf(layout.butMenu),
+            board.boardCols,
+            board.boardRows,
+            board.cellSize};
+}
+
 inline constexpr std::array<GameLayout, 3> gameLayouts = {{
-    {"imgSkinB",
-     "Легкий",
-     {0, 0, 10230, 7950},
-     {9660, 30, 240, 240},
-     {9915, 30, 240, 240},
-     {150, 345, 9915, 6825},
-     {135, 7395, 8595, 435},
-     {8895, 7380, 1200, 465},
-     15,
-     10,
-     620},
-    {"imgSkinM",
-     "Нормальный",
-     {0, 0, 10365, 7935},
-     {9825, 30, 240, 240},
-     {10080, 30, 240, 240},
-     {120, 345, 10125, 6900},
-     {105, 7380, 8820, 435},
-     {9060, 7365, 1200, 465},
-     21,
-     14,
-     460},
-    {"imgSkinS",
-     "Тяжелый",
-     {0, 0, 10800, 7950},
-     {10260, 30, 240, 240},
-     {10515, 30, 240, 240},
-     {150, 345, 10515, 6915},
-     {135, 7395, 9195, 435},
-     {9465, 7380, 1200, 465},
-     34,
-     22,
-     300},
+    gameLayoutOf(0, "Легкий"),
+    gameLayoutOf(1, "Нормальный"),
+    gameLayoutOf(2, "Тяжелый"),
 }};
 
 namespace loader {

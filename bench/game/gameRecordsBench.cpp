@@ -13,15 +13,18 @@
 
 namespace {
 
+// The game whose records are written and read.
+GameState played;
+
 // The 90 reads the menu makes to draw the three tables, on full tables.
 void BM_MenuReadsNinetyValues(benchmark::State& state) {
     BenchHive hive;
     for (int level = 0; level <= 2; ++level)
         for (int rank = 9; rank >= 0; --rank) {
-            levelIndex = level;
-            score = 1000 - rank * 100;
-            playerName = "Иван Петров";
-            recordHighScore();
+            played.levelIndex = level;
+            played.score = 1000 - rank * 100;
+            played.playerName = "Иван Петров";
+            recordHighScore(played, std::chrono::system_clock::now());
         }
     for (auto _ : state)
         for (int level = 0; level <= 2; ++level)
@@ -35,16 +38,16 @@ BENCHMARK(BM_MenuReadsNinetyValues)->Unit(benchmark::kMicrosecond);
 // A new best on a full table: every entry moves down, in one transaction.
 void BM_RecordHighScoreOnAFullTable(benchmark::State& state) {
     BenchHive hive;
-    levelIndex = 1;
-    playerName = "Иван";
+    played.levelIndex = 1;
+    played.playerName = "Иван";
     for (int rank = 9; rank >= 0; --rank) {
-        score = 1000 - rank * 100;
-        recordHighScore();
+        played.score = 1000 - rank * 100;
+        recordHighScore(played, std::chrono::system_clock::now());
     }
-    score = 1000;
+    played.score = 1000;
     for (auto _ : state) {
-        ++score;
-        recordHighScore();
+        ++played.score;
+        recordHighScore(played, std::chrono::system_clock::now());
     }
 }
 BENCHMARK(BM_RecordHighScoreOnAFullTable)->Unit(benchmark::kMicrosecond);
@@ -52,14 +55,15 @@ BENCHMARK(BM_RecordHighScoreOnAFullTable)->Unit(benchmark::kMicrosecond);
 void dealLevelTwo() {
     std::mt19937_64 engine(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    levelIndex = 2;
-    colorCount = 6;
-    boardCols = levelTable[2].boardCols;
-    boardRows = levelTable[2].boardRows;
-    board = dealBoard(boardCols, boardRows, colorCount, [&] { return unit(engine); });
-    score = 1234;
-    bricksLeft = 805;
-    playerName = "Иван";
+    played.levelIndex = 2;
+    played.colorCount = 6;
+    played.boardCols = levelTable[2].boardCols;
+    played.boardRows = levelTable[2].boardRows;
+    played.board = dealBoard(played.boardCols, played.boardRows, played.colorCount,
+                             [&] { return unit(engine); });
+    played.score = 1234;
+    played.bricksLeft = 805;
+    played.playerName = "Иван";
 }
 
 // Saving a level-2 game (805 cells) and reading it back, through the hive.
@@ -67,8 +71,8 @@ void BM_SaveAndLoadLevelTwoGame(benchmark::State& state) {
     BenchHive hive;
     dealLevelTwo();
     for (auto _ : state) {
-        writeSavedGame();
-        readSavedGame();
+        writeSavedGame(played);
+        readSavedGame(played);
     }
 }
 BENCHMARK(BM_SaveAndLoadLevelTwoGame)->Unit(benchmark::kMicrosecond);
@@ -77,10 +81,10 @@ BENCHMARK(BM_SaveAndLoadLevelTwoGame)->Unit(benchmark::kMicrosecond);
 void BM_BuildAndApplyLevelTwoRecord(benchmark::State& state) {
     dealLevelTwo();
     for (auto _ : state) {
-        std::string header = buildGameSaveA();
-        std::string cells = buildGameSaveB();
-        applyGameSaveA(header);
-        applyGameSaveB(cells);
+        std::string header = buildGameSaveA(played);
+        std::string cells = buildGameSaveB(played);
+        applyGameSaveA(played, header);
+        applyGameSaveB(played, cells);
     }
 }
 BENCHMARK(BM_BuildAndApplyLevelTwoRecord)->Unit(benchmark::kMicrosecond);

@@ -25,7 +25,7 @@ public:
     HardGame() {
         library_ = registerControlLibrary(QUELMORA_TAVISK_PATH);
         installControlHost();
-        tileColors = paletteColors;
+        game.tileColors = paletteColors;
         writeRegString(gameRoot, gameKeyPath, "GameLev", "3");
         writeRegString(gameRoot, gameKeyPath, "GameCol", "6");
         frmGame->show();
@@ -45,8 +45,8 @@ private:
 };
 
 HardGame& hardGame() {
-    static HardGame game;
-    return game;
+    static HardGame hard;
+    return hard;
 }
 
 Board wholeBoardGroup() {
@@ -64,24 +64,24 @@ float centre(int index) {
 
 // The move handler as the window binds it, over one group of all 805 bricks.
 void BM_MoveWholeBoardGroup(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
-    board = wholeBoardGroup();
-    bricksLeft = 805;
+    FrmGame& gameWindow = hardGame().window();
+    game.board = wholeBoardGroup();
+    game.bricksLeft = 805;
     for (auto _ : state)
-        game.picGame.onMouseMove(0, 0, centre(17), centre(11));
-    if (game.previewPoints != 2845)
+        gameWindow.picGame.onMouseMove(0, 0, centre(17), centre(11));
+    if (gameWindow.previewPoints != 2845)
         state.SkipWithError("the preview did not see the whole board");
 }
 BENCHMARK(BM_MoveWholeBoardGroup)->Unit(benchmark::kMicrosecond);
 
 // The same move as the window system delivers it: the toolkit's share on top.
 void BM_MoveWholeBoardGroupDelivered(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
-    board = wholeBoardGroup();
-    bricksLeft = 805;
+    FrmGame& gameWindow = hardGame().window();
+    game.board = wholeBoardGroup();
+    game.bricksLeft = 805;
     float x = centre(17);
     for (auto _ : state) {
-        forms::inject::mouseMove(game.picGame, x, centre(11));
+        forms::inject::mouseMove(gameWindow.picGame, x, centre(11));
         x = x == centre(17) ? centre(17) + 15 : centre(17); // a move to where the pointer is
     }
 }
@@ -89,12 +89,12 @@ BENCHMARK(BM_MoveWholeBoardGroupDelivered)->Unit(benchmark::kMicrosecond);
 
 // The pointer swept over every cell of a dealt board in turn.
 void BM_MoveDealtBoard(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
-    board = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
-    bricksLeft = 805;
+    FrmGame& gameWindow = hardGame().window();
+    game.board = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
+    game.bricksLeft = 805;
     int cell = 0;
     for (auto _ : state) {
-        game.picGame.onMouseMove(0, 0, centre(cell / 23), centre(cell % 23));
+        gameWindow.picGame.onMouseMove(0, 0, centre(cell / 23), centre(cell % 23));
         cell = (cell + 1) % 805;
     }
 }
@@ -104,49 +104,49 @@ BENCHMARK(BM_MoveDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 // panel. bricksLeft is one above the board's, so the game does not end: the end of a game (the
 // high-score table on disk, the game-over window) is not part of this figure.
 void BM_PressWholeBoardGroup(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
+    FrmGame& gameWindow = hardGame().window();
     const Board full = wholeBoardGroup();
     for (auto _ : state) {
         state.PauseTiming();
-        board = full;
-        bricksLeft = 806;
-        score = 0;
+        game.board = full;
+        game.bricksLeft = 806;
+        game.score = 0;
         state.ResumeTiming();
-        game.picGame.onMouseDown(1, 0, centre(0), centre(22));
+        gameWindow.picGame.onMouseDown(1, 0, centre(0), centre(22));
     }
-    if (bricksLeft != 1 || score != 2845)
+    if (game.bricksLeft != 1 || game.score != 2845)
         state.SkipWithError("the press did not remove the whole board");
 }
 BENCHMARK(BM_PressWholeBoardGroup)->Unit(benchmark::kMicrosecond);
 
 // A press on a dealt board: a typical group, then the whole board redrawn.
 void BM_PressDealtBoard(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
+    FrmGame& gameWindow = hardGame().window();
     const Board dealt = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
     for (auto _ : state) {
         state.PauseTiming();
-        board = dealt;
-        bricksLeft = 806;
+        game.board = dealt;
+        game.bricksLeft = 806;
         state.ResumeTiming();
-        game.picGame.onMouseDown(1, 0, centre(5), centre(22));
+        gameWindow.picGame.onMouseDown(1, 0, centre(5), centre(22));
     }
 }
 BENCHMARK(BM_PressDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 // The whole board redrawn alone, for where a press's time goes.
 void BM_DrawBoard(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
-    board = wholeBoardGroup();
+    FrmGame& gameWindow = hardGame().window();
+    game.board = wholeBoardGroup();
     for (auto _ : state)
-        game.drawBoard();
+        gameWindow.drawBoard();
 }
 BENCHMARK(BM_DrawBoard)->Unit(benchmark::kMicrosecond);
 
 // The status panel alone: cleared, three labels and three numbers.
 void BM_DrawStatus(benchmark::State& state) {
-    FrmGame& game = hardGame().window();
+    FrmGame& gameWindow = hardGame().window();
     for (auto _ : state)
-        game.drawStatus(2845);
+        gameWindow.drawStatus(2845);
 }
 BENCHMARK(BM_DrawStatus)->Unit(benchmark::kMicrosecond);
 
@@ -165,7 +165,7 @@ void BM_OpenGameWindow(benchmark::State& state) {
         frmGame->show();
         forms::doEvents();
     }
-    if (levelIndex != state.range(0) - 1)
+    if (game.levelIndex != state.range(0) - 1)
         state.SkipWithError("the window did not open on the level stored");
     writeRegString(gameRoot, gameKeyPath, "GameLev", "3");
     frmGame.unload();

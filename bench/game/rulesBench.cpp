@@ -1,4 +1,5 @@
 #include "game/rules.h"
+#include "game/turn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,7 @@ Board dealtHardBoard(int colors, unsigned seed) {
 
 // What one pointer move over a brick costs the rules: mark the group, then count and clear.
 int preview(Board& b, int x, int y) {
-    b(x, y).previewMark = 1;
-    markPreview(b, x, y);
-    return groupPoints(countAndClearPreview(b));
+    return *previewBrick(b, x, y);
 }
 
 void BM_PreviewWholeBoardGroup(benchmark::State& state) {
@@ -52,8 +51,7 @@ void removeGroupAt(benchmark::State& state, const Board& board, int x, int y) {
         state.PauseTiming();
         Board b = board;
         int bricks = 805;
-        b(x, y).removeMark = 1;
-        markGroup(b, x, y);
+        markPressedGroup(b, x, y);
         state.ResumeTiming();
         benchmark::DoNotOptimize(removeMarkedBricks(b, bricks));
     }

@@ -25,7 +25,7 @@ public:
     Program() {
         registerMissingControls(QUELMORA_PROGRAM);
         installControlHost();
-        tileColors = paletteColors;
+        game.tileColors = paletteColors;
         for (int level = 0; level <= 2; ++level)
             for (int rank = 0; rank <= 9; ++rank) {
                 writeRegString(gameRoot, gameKeyPath, highScoreValueName("Score", level, rank),
@@ -94,7 +94,7 @@ void BM_LoadGame(benchmark::State& state) {
         state.ResumeTiming();
     }
     frmMenu.unload();
-    state.counters["bricks"] = bricksLeft;
+    state.counters["bricks"] = game.bricksLeft;
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 

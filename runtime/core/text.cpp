@@ -18,6 +18,21 @@ std::size_t codePointCount(std::string_view text) {
     return count;
 }
 
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> result;
+    std::size_t i = 0;
+    while (i < text.size() && isContinuation(static_cast<unsigned char>(text[i])))
+        ++i;
+    while (i < text.size()) {
+        std::size_t end = i + 1;
+        while (end < text.size() && isContinuation(static_cast<unsigned char>(text[end])))
+            ++end;
+        result.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return result;
+}
+
 std::string leftChars(std::string_view text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,11 +3,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Texts are UTF-8 everywhere. Where a rule counts characters (a name box of ten characters, where a
 // caption starts), it counts code points with this one helper, never bytes. A malformed sequence
 // counts one per byte that cannot start a character, so the count never runs past the text.
 std::size_t codePointCount(std::string_view text);
+
+// The characters of a text in order, as codePointCount counts them: each runs from a byte that is
+// no continuation byte to the next such byte; continuation bytes before the first belong to none.
+std::vector<std::string_view> characters(std::string_view text);
 
 // The first `count` characters of a text, cut on a character boundary.
 std::string leftChars(std::string_view text, std::size_t count);

@@ -27,6 +27,7 @@
 
 namespace {
 
+GameState state; // the game the program plays over the hive
 std::filesystem::path folder;
 std::string hivePath;
 
@@ -132,7 +133,7 @@ void readAsTheGameDoes() {
             for (const char* field : {"Score", "Name", "Date"})
                 readRegString(gameRoot, gameKeyPath, highScoreValueName(field, level, rank));
     }
-    readSavedGame();
+    readSavedGame(state);
 }
 
 struct Record {
@@ -167,15 +168,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Record old = savedRecord();
 
     // A finished level-1 game good enough for any table, then a game in progress saved.
-    levelIndex = 1;
-    colorCount = 4;
-    score = 54321;
-    playerName = "Фаззер";
-    recordHighScore();
-    applyGameSaveB(std::string(330, '5'));
-    bricksLeft = 330;
-    writeSavedGame();
-    const Record written{buildGameSaveA(), buildGameSaveB()};
+    state.levelIndex = 1;
+    state.colorCount = 4;
+    state.score = 54321;
+    state.playerName = "Фаззер";
+    recordHighScore(state, std::chrono::system_clock::now());
+    applyGameSaveB(state, std::string(330, '5'));
+    state.bricksLeft = 330;
+    writeSavedGame(state);
+    const Record written{buildGameSaveA(state), buildGameSaveB(state)};
 
     regUseHive(hivePath); // the program ends: its connection closes
     // Only where SQLite's view of the file is whole: a damaged index answers a lookup with another

@@ -9,22 +9,25 @@
 // state (the name as it would be saved: trimmed, its commas replaced), and that header has
 // exactly five fields.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    GameState state;
     std::string_view header(reinterpret_cast<const char*>(data), size);
-    levelIndex = colorCount = score = bricksLeft = 7;
-    playerName = "Keep";
-    applyGameSaveA(header);
+    state.levelIndex = state.colorCount = state.score = state.bricksLeft = 7;
+    state.playerName = "Keep";
+    applyGameSaveA(state, header);
 
-    const std::string built = buildGameSaveA();
+    const std::string built = buildGameSaveA(state);
     std::size_t commas = 0;
     for (char c : built)
         commas += c == ',';
     if (commas != 4)
         std::abort();
-    const int level = levelIndex, colors = colorCount, points = score, bricks = bricksLeft;
-    applyGameSaveA(built);
-    if (levelIndex != level || colorCount != colors || score != points || bricksLeft != bricks)
+    const int level = state.levelIndex, colors = state.colorCount, points = state.score,
+              bricks = state.bricksLeft;
+    applyGameSaveA(state, built);
+    if (state.levelIndex != level || state.colorCount != colors || state.score != points ||
+        state.bricksLeft != bricks)
         std::abort();
-    if (buildGameSaveA() != built)
+    if (buildGameSaveA(state) != built)
         std::abort();
     return 0;
 }

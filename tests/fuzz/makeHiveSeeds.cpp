@@ -25,6 +25,8 @@
 
 namespace {
 
+GameState state; // the game whose records the seeds hold
+
 bool run(const std::string& file, const char* sql) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
@@ -52,12 +54,12 @@ void firstStart() {
 
 // A finished game: its best score written as a new game would, then its table entry.
 void finish(int level, int points, const std::string& name) {
-    levelIndex = level;
-    score = points;
-    playerName = name;
+    state.levelIndex = level;
+    state.score = points;
+    state.playerName = name;
     if (readRegString(gameRoot, gameKeyPath, bestScoreValueName(level)).empty())
         writeRegString(gameRoot, gameKeyPath, bestScoreValueName(level), "0");
-    recordHighScore();
+    recordHighScore(state, std::chrono::system_clock::now());
 }
 
 void play() {
@@ -67,12 +69,12 @@ void play() {
     finish(0, 1200, "Иван");
     finish(0, -35, "Иван");
     finish(1, 860, "Иван");
-    applyGameSaveA("2,5,140,Иван,790");
+    applyGameSaveA(state, "2,5,140,Иван,790");
     std::string board;
     for (int cell = 0; cell < 805; ++cell)
         board += static_cast<char>(cell < 15 ? '0' : '3' + cell % 5);
-    applyGameSaveB(board);
-    writeSavedGame();
+    applyGameSaveB(state, board);
+    writeSavedGame(state);
 }
 
 void fillTables() {

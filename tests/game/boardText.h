@@ -4,6 +4,7 @@
 // read like the board they are.
 
 #include "game/gameState.h"
+#include "game/turn.h"
 
 #include <string>
 #include <vector>
@@ -29,8 +30,7 @@ inline std::vector<std::string> rowsOf(const Board& b) {
     return rows;
 }
 
-// Marks the group of (x, y) for removal as a press does.
+// Marks the group of (x, y) for removal as a press does, and stops there.
 inline void pressMark(Board& b, int x, int y) {
-    b(x, y).removeMark = 1;
-    markGroup(b, x, y);
+    markPressedGroup(b, x, y);
 }

@@ -19,17 +19,18 @@ protected:
         GameWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        game = &openGame();
-        board = Board(boardCols, boardRows);
-        board(0, boardRows).color = 3;
-        bricksLeft = 1;
-        inject::click(game->picGame, 310, static_cast<float>(boardRows * cellSize + 310));
+        gameWindow = &openGame();
+        game.board = Board(game.boardCols, game.boardRows);
+        game.board(0, game.boardRows).color = 3;
+        game.bricksLeft = 1;
+        inject::click(gameWindow->picGame, 310,
+                      static_cast<float>(game.boardRows * game.cellSize + 310));
         quest = frmQuest.ifLoaded();
         ASSERT_NE(quest, nullptr);
         inject::runEventsFor(20);
         parkPointer(*quest);
     }
-    FrmGame* game = nullptr;
+    FrmGame* gameWindow = nullptr;
     FrmQuest* quest = nullptr;
 };
 
@@ -75,21 +76,22 @@ TEST_F(GameOver, LayoutAndQuestion) {
 TEST_F(GameOver, PlayingAgainDealsInAFreshGameWindowFromTheStoredSettings) {
     store("GameLev", "2");
     store("GameCol", "5");
-    const FrmGame* old = game;
+    const FrmGame* old = gameWindow;
     clickButton(*quest, "butRetr");
     EXPECT_EQ(frmQuest.ifLoaded(), nullptr) << "the game-over window is gone";
     FrmGame* fresh = frmGame.ifLoaded();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old) << "a new window";
     EXPECT_EQ(fresh->previewPoints, 0);
-    EXPECT_EQ(levelIndex, 1);
-    EXPECT_EQ(colorCount, 5);
-    EXPECT_EQ(bricksLeft, 330);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.levelIndex, 1);
+    EXPECT_EQ(game.colorCount, 5);
+    EXPECT_EQ(game.bricksLeft, 330);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(fresh->width(), 10365);
-    for (int x = 0; x <= boardCols; ++x)
-        for (int y = 0; y <= boardRows; ++y)
-            ASSERT_TRUE(board(x, y).color >= 3 && board(x, y).color <= 7) << x << "," << y;
+    for (int x = 0; x <= game.boardCols; ++x)
+        for (int y = 0; y <= game.boardRows; ++y)
+            ASSERT_TRUE(game.board(x, y).color >= 3 && game.board(x, y).color <= 7)
+                << x << "," << y;
     EXPECT_EQ(forms::loadedForms(), (std::vector<forms::Form*>{fresh}));
     EXPECT_EQ(ends, 0);
     forms::doEvents(); // the old windows go now
@@ -115,8 +117,8 @@ TEST_F(GameOver, ExitClosesEveryWindowThenEndsAtOnce) {
 }
 
 TEST_F(GameOver, TheGameWindowBehindStaysUsable) {
-    EXPECT_EQ(frmGame.ifLoaded(), game);
-    clickButton(*game, "butMenu");
+    EXPECT_EQ(frmGame.ifLoaded(), gameWindow);
+    clickButton(*gameWindow, "butMenu");
     EXPECT_NE(frmMenu.ifLoaded(), nullptr);
     EXPECT_EQ(frmQuest.ifLoaded(), quest);
 }

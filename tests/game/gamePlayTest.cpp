@@ -19,9 +19,9 @@ using forms::RightButton;
 
 constexpr ColorWord back = 0x828D6E;
 
-inject::PixelImage expectedPanel(const FrmGame& game, int score, int selected, int best) {
+inject::PixelImage expectedPanel(const FrmGame& gameWindow, int score, int selected, int best) {
     const forms::Font bold{"Verdana", 10, true};
-    return printed(game.picStat.width(), game.picStat.height(), back, bold,
+    return printed(gameWindow.picStat.width(), gameWindow.picStat.height(), back, bold,
                    {{100, 100, "Очки: ", 0xDBDED3},
                     {2000, 100, "Выбрано: ", 0xDBDED3},
                     {4200, 100, "Лучший результат: ", 0xDBDED3},
@@ -32,7 +32,7 @@ inject::PixelImage expectedPanel(const FrmGame& game, int score, int selected, i
 
 // The middle of a cell, twips within picGame.
 float centre(int index) {
-    return static_cast<float>(index * cellSize + cellSize / 2);
+    return static_cast<float>(index * game.cellSize + game.cellSize / 2);
 }
 
 std::vector<std::string> colorsOf(const Board& b) {
@@ -56,17 +56,17 @@ protected:
             return;
         store("GameLev", "3");
         store("HiRes2", "50");
-        game = &openGame();
-        board = Board(34, 22);
+        gameWindow = &openGame();
+        game.board = Board(34, 22);
         for (int x : {0, 1})
             for (int y : {21, 22})
-                board(x, y).color = 3;
-        board(2, 22).color = 4;
-        board(3, 22).color = 5;
-        bricksLeft = 6;
-        game->drawBoard();
+                game.board(x, y).color = 3;
+        game.board(2, 22).color = 4;
+        game.board(3, 22).color = 5;
+        game.bricksLeft = 6;
+        gameWindow->drawBoard();
     }
-    FrmGame* game = nullptr;
+    FrmGame* gameWindow = nullptr;
 };
 
 TEST_F(GamePointer, TheMoveShowsThePointsOfTheGroupUnderThePointer) {
@@ -84,22 +84,22 @@ TEST_F(GamePointer, TheMoveShowsThePointsOfTheGroupUnderThePointer) {
         {"the strip beyond the last column", 10505, centre(22), 0},
         {"the strip below the last row", centre(0), 6905, 0},
     };
-    const auto before = colorsOf(board);
+    const auto before = colorsOf(game.board);
     for (const Case& c : cases) {
-        inject::mouseMove(game->picGame, centre(1), centre(21)); // a group of four first
-        inject::mouseMove(game->picGame, c.x, c.y);
-        EXPECT_TRUE(
-            sameText(inject::retainedImage(game->picStat), expectedPanel(*game, 0, c.shown, 50)))
+        inject::mouseMove(gameWindow->picGame, centre(1), centre(21)); // a group of four first
+        inject::mouseMove(gameWindow->picGame, c.x, c.y);
+        EXPECT_TRUE(sameText(inject::retainedImage(gameWindow->picStat),
+                             expectedPanel(*gameWindow, 0, c.shown, 50)))
             << c.what;
-        EXPECT_EQ(colorsOf(board), before) << c.what;
+        EXPECT_EQ(colorsOf(game.board), before) << c.what;
     }
-    inject::mouseMove(game->picGame, centre(2), centre(22));
-    EXPECT_EQ(game->previewPoints, -5);
+    inject::mouseMove(gameWindow->picGame, centre(2), centre(22));
+    EXPECT_EQ(gameWindow->previewPoints, -5);
 }
 
 TEST_F(GamePointer, MovesOffTheBoxWhileAButtonIsHeldReadNoCell) {
     // A press on an empty cell changes nothing; the moves that follow keep coming to the box.
-    inject::mouseDown(game->picGame, LeftButton, centre(10), centre(10));
+    inject::mouseDown(gameWindow->picGame, LeftButton, centre(10), centre(10));
     struct Case {
         const char* what;
         float x, y;
@@ -113,17 +113,17 @@ TEST_F(GamePointer, MovesOffTheBoxWhileAButtonIsHeldReadNoCell) {
         {"below the last row", centre(0), 7500, 0},
         {"far off", -30000, 30000, 0},
     };
-    const auto before = colorsOf(board);
+    const auto before = colorsOf(game.board);
     for (const Case& c : cases) {
-        inject::mouseMove(game->picGame, centre(1), centre(21));
-        inject::mouseMove(game->picGame, c.x, c.y);
-        EXPECT_TRUE(
-            sameText(inject::retainedImage(game->picStat), expectedPanel(*game, 0, c.shown, 50)))
+        inject::mouseMove(gameWindow->picGame, centre(1), centre(21));
+        inject::mouseMove(gameWindow->picGame, c.x, c.y);
+        EXPECT_TRUE(sameText(inject::retainedImage(gameWindow->picStat),
+                             expectedPanel(*gameWindow, 0, c.shown, 50)))
             << c.what;
     }
-    inject::mouseUp(game->picGame, LeftButton, -30000, 30000);
-    EXPECT_EQ(colorsOf(board), before);
-    EXPECT_EQ(bricksLeft, 6);
+    inject::mouseUp(gameWindow->picGame, LeftButton, -30000, 30000);
+    EXPECT_EQ(colorsOf(game.board), before);
+    EXPECT_EQ(game.bricksLeft, 6);
 }
 
 TEST_F(GamePointer, APressRemovesTheGroupWithAnyButton) {
@@ -140,19 +140,19 @@ TEST_F(GamePointer, APressRemovesTheGroupWithAnyButton) {
         {"the middle button", MiddleButton, 0, 22, 2, 0},
     };
     for (const Case& c : cases) {
-        inject::mouseMove(game->picGame, centre(c.x), centre(c.y));
-        inject::click(game->picGame, centre(c.x), centre(c.y), c.button);
-        EXPECT_EQ(score, c.score) << c.what;
-        EXPECT_EQ(bricksLeft, c.bricksLeft) << c.what;
+        inject::mouseMove(gameWindow->picGame, centre(c.x), centre(c.y));
+        inject::click(gameWindow->picGame, centre(c.x), centre(c.y), c.button);
+        EXPECT_EQ(game.score, c.score) << c.what;
+        EXPECT_EQ(game.bricksLeft, c.bricksLeft) << c.what;
         // Drawn anew, the panel back at "Выбрано: " 0 until the pointer moves again.
         // The game that ends at 2 stays below the level's stored best of 50.
-        EXPECT_TRUE(
-            sameText(inject::retainedImage(game->picStat), expectedPanel(*game, c.score, 0, 50)))
+        EXPECT_TRUE(sameText(inject::retainedImage(gameWindow->picStat),
+                             expectedPanel(*gameWindow, c.score, 0, 50)))
             << c.what;
         if (c.button == LeftButton) {
             // The 5 fell into column 0 when columns 0 to 2 emptied.
-            EXPECT_EQ(board(0, 22).color, 5);
-            EXPECT_EQ(board(1, 22).color, 0);
+            EXPECT_EQ(game.board(0, 22).color, 5);
+            EXPECT_EQ(game.board(1, 22).color, 0);
         }
     }
 }
@@ -167,23 +167,23 @@ TEST_F(GamePointer, APressOnNothingChangesNothingAndDrawsNothing) {
         {"the strip beyond the last column", 10505, centre(22)},
         {"the strip below the last row", centre(0), 6905},
     };
-    const auto before = colorsOf(board);
+    const auto before = colorsOf(game.board);
     for (const Case& c : cases) {
         // The pointer comes first (its move redraws the panel); then marks put into both boxes
         // must survive the press.
-        inject::mouseMove(game->picGame, c.x, c.y);
-        game->picGame.fillRect(centre(10), centre(10), centre(10), centre(10), 0x0000FF);
-        game->picStat.fillRect(15, 15, 15, 15, 0x0000FF);
-        const auto boardImage = inject::retainedImage(game->picGame);
-        const auto panelImage = inject::retainedImage(game->picStat);
-        inject::mouseDown(game->picGame, LeftButton, c.x, c.y);
-        inject::mouseUp(game->picGame, LeftButton, c.x, c.y);
-        EXPECT_EQ(colorsOf(board), before) << c.what;
-        EXPECT_EQ(bricksLeft, 6) << c.what;
-        EXPECT_EQ(score, 0) << c.what;
-        EXPECT_TRUE(sameImage(inject::retainedImage(game->picGame), boardImage)) << c.what;
-        EXPECT_TRUE(sameImage(inject::retainedImage(game->picStat), panelImage)) << c.what;
-        EXPECT_EQ(inject::retainedImage(game->picStat).at(1, 1), 0x0000FFu) << c.what;
+        inject::mouseMove(gameWindow->picGame, c.x, c.y);
+        gameWindow->picGame.fillRect(centre(10), centre(10), centre(10), centre(10), 0x0000FF);
+        gameWindow->picStat.fillRect(15, 15, 15, 15, 0x0000FF);
+        const auto boardImage = inject::retainedImage(gameWindow->picGame);
+        const auto panelImage = inject::retainedImage(gameWindow->picStat);
+        inject::mouseDown(gameWindow->picGame, LeftButton, c.x, c.y);
+        inject::mouseUp(gameWindow->picGame, LeftButton, c.x, c.y);
+        EXPECT_EQ(colorsOf(game.board), before) << c.what;
+        EXPECT_EQ(game.bricksLeft, 6) << c.what;
+        EXPECT_EQ(game.score, 0) << c.what;
+        EXPECT_TRUE(sameImage(inject::retainedImage(gameWindow->picGame), boardImage)) << c.what;
+        EXPECT_TRUE(sameImage(inject::retainedImage(gameWindow->picStat), panelImage)) << c.what;
+        EXPECT_EQ(inject::retainedImage(gameWindow->picStat).at(1, 1), 0x0000FFu) << c.what;
     }
 }
 
@@ -195,24 +195,24 @@ TEST_P(WholeGame, PlayedToItsEndInOrderUpToTheGameOverWindow) {
     store("GameLev", std::to_string(level + 1));
     store("GameCol", "3");
     store(bestScoreValueName(level), "5");
-    playerName = "Иван";
-    FrmGame& game = openGame();
-    EXPECT_EQ(bestScore, 5);
+    game.playerName = "Иван";
+    FrmGame& gameWindow = openGame();
+    EXPECT_EQ(game.bestScore, 5);
 
     // Bottom row 3 3 3 3 4, and two more 3s on the first two columns.
-    board = Board(boardCols, boardRows);
+    game.board = Board(game.boardCols, game.boardRows);
     for (int x = 0; x < 4; ++x)
-        board(x, boardRows).color = 3;
-    board(0, boardRows - 1).color = 3;
-    board(1, boardRows - 1).color = 3;
-    board(4, boardRows).color = 4;
-    bricksLeft = 7;
-    game.drawBoard();
+        game.board(x, game.boardRows).color = 3;
+    game.board(0, game.boardRows - 1).color = 3;
+    game.board(1, game.boardRows - 1).color = 3;
+    game.board(4, game.boardRows).color = 4;
+    game.bricksLeft = 7;
+    gameWindow.drawBoard();
 
-    inject::click(game.picGame, centre(1), centre(boardRows));
-    EXPECT_EQ(score, 14);
-    EXPECT_EQ(bricksLeft, 1);
-    EXPECT_EQ(board(0, boardRows).color, 4) << "the lone brick closed up to column 0";
+    inject::click(gameWindow.picGame, centre(1), centre(game.boardRows));
+    EXPECT_EQ(game.score, 14);
+    EXPECT_EQ(game.bricksLeft, 1);
+    EXPECT_EQ(game.board(0, game.boardRows).color, 4) << "the lone brick closed up to column 0";
     EXPECT_EQ(frmQuest.ifLoaded(), nullptr);
     EXPECT_EQ(stored(highScoreValueName("Score", level, 0)), std::nullopt);
 
@@ -228,14 +228,14 @@ TEST_P(WholeGame, PlayedToItsEndInOrderUpToTheGameOverWindow) {
         if (atEntry.seen)
             return;
         atEntry = {true,
-                   score,
-                   runBest,
-                   bestScore,
-                   inject::retainedImage(game.picGame),
-                   inject::retainedImage(game.picStat),
+                   game.score,
+                   game.runBest,
+                   game.bestScore,
+                   inject::retainedImage(gameWindow.picGame),
+                   inject::retainedImage(gameWindow.picStat),
                    frmQuest.ifLoaded() != nullptr};
     });
-    inject::click(game.picGame, centre(0), centre(boardRows), RightButton);
+    inject::click(gameWindow.picGame, centre(0), centre(game.boardRows), RightButton);
     faultyDisk::watchWrites({});
 
     ASSERT_TRUE(atEntry.seen) << "the high-score table was written";
@@ -243,18 +243,18 @@ TEST_P(WholeGame, PlayedToItsEndInOrderUpToTheGameOverWindow) {
     EXPECT_EQ(atEntry.runBest, 9);
     EXPECT_EQ(atEntry.bestScore, 9);
     EXPECT_FALSE(atEntry.questLoaded);
-    EXPECT_TRUE(sameText(atEntry.panel, expectedPanel(game, 9, 0, 9)));
-    for (int x = 0; x <= boardCols; ++x)
-        for (int y = 0; y <= boardRows; ++y)
-            ASSERT_EQ(atEntry.board.at(forms::twipsToPixels(x * cellSize + cellSize / 2),
-                                       forms::twipsToPixels(y * cellSize + cellSize / 2)),
+    EXPECT_TRUE(sameText(atEntry.panel, expectedPanel(gameWindow, 9, 0, 9)));
+    for (int x = 0; x <= game.boardCols; ++x)
+        for (int y = 0; y <= game.boardRows; ++y)
+            ASSERT_EQ(atEntry.board.at(forms::twipsToPixels(x * game.cellSize + game.cellSize / 2),
+                                       forms::twipsToPixels(y * game.cellSize + game.cellSize / 2)),
                       0x000000u)
                 << "the empty board is drawn: " << x << "," << y;
 
     FrmQuest* quest = frmQuest.ifLoaded();
     ASSERT_NE(quest, nullptr) << "the game-over window opened";
-    EXPECT_EQ(frmGame.ifLoaded(), &game) << "the game window stays open behind it";
-    EXPECT_EQ(bricksLeft, 0);
+    EXPECT_EQ(frmGame.ifLoaded(), &gameWindow) << "the game window stays open behind it";
+    EXPECT_EQ(game.bricksLeft, 0);
 
     // The level's table: the new entry at rank 0, the default row pushed to rank 1.
     EXPECT_EQ(stored(bestScoreValueName(level)), "9");
@@ -272,26 +272,27 @@ TEST_P(WholeGame, PlayedToItsEndInOrderUpToTheGameOverWindow) {
     // Over: presses find nothing and the table is written once; moves show 0.
     bool written = false;
     faultyDisk::watchWrites([&] { written = true; });
-    inject::click(game.picGame, centre(0), centre(boardRows));
-    inject::mouseMove(game.picGame, centre(1), centre(boardRows));
+    inject::click(gameWindow.picGame, centre(0), centre(game.boardRows));
+    inject::mouseMove(gameWindow.picGame, centre(1), centre(game.boardRows));
     faultyDisk::watchWrites({});
     EXPECT_FALSE(written);
-    EXPECT_TRUE(sameText(inject::retainedImage(game.picStat), expectedPanel(game, 9, 0, 9)));
+    EXPECT_TRUE(
+        sameText(inject::retainedImage(gameWindow.picStat), expectedPanel(gameWindow, 9, 0, 9)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WholeGame, ::testing::Values(0, 1, 2));
 
 TEST_F(GameWindowTest, AGameEndingBelowItsBestKeepsTheBest) {
     store("HiRes0", "100");
-    FrmGame& game = openGame();
-    runBest = 60;
-    board = Board(boardCols, boardRows);
-    board(0, boardRows).color = 3;
-    bricksLeft = 1;
-    inject::click(game.picGame, centre(0), centre(boardRows));
-    EXPECT_EQ(score, -5);
-    EXPECT_EQ(runBest, 60);
-    EXPECT_EQ(bestScore, 100);
+    FrmGame& gameWindow = openGame();
+    game.runBest = 60;
+    game.board = Board(game.boardCols, game.boardRows);
+    game.board(0, game.boardRows).color = 3;
+    game.bricksLeft = 1;
+    inject::click(gameWindow.picGame, centre(0), centre(game.boardRows));
+    EXPECT_EQ(game.score, -5);
+    EXPECT_EQ(game.runBest, 60);
+    EXPECT_EQ(game.bestScore, 100);
     EXPECT_NE(frmQuest.ifLoaded(), nullptr);
     EXPECT_EQ(stored("HiRes0"), "100");
 }
@@ -299,31 +300,31 @@ TEST_F(GameWindowTest, AGameEndingBelowItsBestKeepsTheBest) {
 using TitleButtons = GameWindowTest;
 
 TEST_F(TitleButtons, MinimiseAndRestoreShowTheRetainedBoardAndPanel) {
-    FrmGame& game = openGame();
-    const auto boardImage = inject::retainedImage(game.picGame);
-    clickButton(game, "butMin");
-    EXPECT_EQ(game.windowState(), forms::WindowState::Minimized);
-    EXPECT_EQ(bricksLeft, 176) << "the game goes on unchanged";
-    game.setWindowState(forms::WindowState::Normal);
+    FrmGame& gameWindow = openGame();
+    const auto boardImage = inject::retainedImage(gameWindow.picGame);
+    clickButton(gameWindow, "butMin");
+    EXPECT_EQ(gameWindow.windowState(), forms::WindowState::Minimized);
+    EXPECT_EQ(game.bricksLeft, 176) << "the game goes on unchanged";
+    gameWindow.setWindowState(forms::WindowState::Normal);
     inject::runEventsFor(20);
-    const auto shown = inject::grabWindow(game);
+    const auto shown = inject::grabWindow(gameWindow);
     // The board box as the window paints it, from its retained image alone.
-    const int left = forms::twipsToPixels(game.picGame.left());
-    const int top = forms::twipsToPixels(game.picGame.top());
+    const int left = forms::twipsToPixels(gameWindow.picGame.left());
+    const int top = forms::twipsToPixels(gameWindow.picGame.top());
     for (int y = 0; y < boardImage.height; y += 7)
         for (int x = 0; x < boardImage.width; x += 7)
             ASSERT_EQ(shown.at(left + x, top + y), boardImage.at(x, y)) << x << "," << y;
-    const auto panel = inject::retainedImage(game.picStat);
-    const int pl = forms::twipsToPixels(game.picStat.left());
-    const int pt = forms::twipsToPixels(game.picStat.top());
+    const auto panel = inject::retainedImage(gameWindow.picStat);
+    const int pl = forms::twipsToPixels(gameWindow.picStat.left());
+    const int pt = forms::twipsToPixels(gameWindow.picStat.top());
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
             ASSERT_EQ(shown.at(pl + x, pt + y), panel.at(x, y)) << x << "," << y;
 }
 
 TEST_F(TitleButtons, CloseAsTheLastWindowEndsTheProgram) {
-    FrmGame& game = openGame();
-    clickButton(game, "butExt");
+    FrmGame& gameWindow = openGame();
+    clickButton(gameWindow, "butExt");
     EXPECT_EQ(frmGame.ifLoaded(), nullptr);
     EXPECT_TRUE(forms::loadedForms().empty());
     EXPECT_EQ(ends, 0) << "not at once: the event loop finds no window and returns";
@@ -331,32 +332,32 @@ TEST_F(TitleButtons, CloseAsTheLastWindowEndsTheProgram) {
 }
 
 TEST_F(TitleButtons, CloseWhileTheMenuIsOpenKeepsTheProgram) {
-    FrmGame& game = openGame();
-    clickButton(game, "butMenu");
+    FrmGame& gameWindow = openGame();
+    clickButton(gameWindow, "butMenu");
     FrmMenu* menu = frmMenu.ifLoaded();
     ASSERT_NE(menu, nullptr);
-    parkPointer(game);
-    clickButton(game, "butExt");
+    parkPointer(gameWindow);
+    clickButton(gameWindow, "butExt");
     EXPECT_EQ(frmGame.ifLoaded(), nullptr);
     EXPECT_EQ(frmMenu.ifLoaded(), menu);
     EXPECT_EQ(forms::loadedForms(), (std::vector<forms::Form*>{menu}));
     EXPECT_EQ(ends, 0);
-    EXPECT_EQ(bricksLeft, 176) << "the game state survives for the menu to save";
+    EXPECT_EQ(game.bricksLeft, 176) << "the game state survives for the menu to save";
 }
 
 TEST_F(TitleButtons, TheMenuButtonShowsOneMenuWithoutReloadingIt) {
-    FrmGame& game = openGame();
-    clickButton(game, "butMenu");
+    FrmGame& gameWindow = openGame();
+    clickButton(gameWindow, "butMenu");
     FrmMenu* menu = frmMenu.ifLoaded();
     ASSERT_NE(menu, nullptr);
-    parkPointer(game);
-    clickButton(game, "butMenu");
+    parkPointer(gameWindow);
+    clickButton(gameWindow, "butMenu");
     EXPECT_EQ(frmMenu.ifLoaded(), menu);
     int menus = 0;
     for (forms::Form* f : forms::loadedForms())
         menus += dynamic_cast<FrmMenu*>(f) != nullptr;
     EXPECT_EQ(menus, 1);
-    EXPECT_EQ(frmGame.ifLoaded(), &game) << "the game window stays open and usable";
+    EXPECT_EQ(frmGame.ifLoaded(), &gameWindow) << "the game window stays open and usable";
 }
 
 // Dragging by the bare background: the drag hands the pointer to the window system, so it
@@ -389,11 +390,11 @@ bool dragsOnMove(forms::Control& over, const std::vector<int>& held) {
 }
 
 TEST_F(GameWindowTest, TheGameWindowDragsByItsBackgroundWithTheLeftButtonAlone) {
-    FrmGame& game = openGame();
+    FrmGame& gameWindow = openGame();
     for (const DragCase& c : dragCases)
-        EXPECT_EQ(dragsOnMove(game.lblMoveF, c.held), c.drags) << c.what;
+        EXPECT_EQ(dragsOnMove(gameWindow.lblMoveF, c.held), c.drags) << c.what;
     // The board lies above the label: a press and move there is the game's, never a drag.
-    EXPECT_FALSE(dragsOnMove(game.picGame, {LeftButton}));
+    EXPECT_FALSE(dragsOnMove(gameWindow.picGame, {LeftButton}));
 }
 
 TEST_F(GameWindowTest, TheGameOverWindowDragsByItsMarginsWithTheLeftButtonAlone) {

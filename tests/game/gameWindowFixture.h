@@ -61,11 +61,11 @@ protected:
     // The game window opened as the settings window opens it, on the stored settings, shown and
     // settled, with the pointer away from everything.
     FrmGame& openGame() {
-        FrmGame& game = *frmGame;
-        game.show();
+        FrmGame& gameWindow = *frmGame;
+        gameWindow.show();
         forms::inject::runEventsFor(20);
-        parkPointer(game);
-        return game;
+        parkPointer(gameWindow);
+        return gameWindow;
     }
 
     // Moves the pointer onto the bare skin of the window, over nothing that reacts but the drag

@@ -66,19 +66,20 @@ TEST_F(GameWindowAtScaleTwo, TheSkinAndTheButtonsShowTheirTwinsPixelForPixel) {
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(skins[level]);
         store("GameLev", std::to_string(level + 1));
-        FrmGame& game = openGame();
-        ASSERT_EQ(inject::devicePixelRatio(game), 2.0);
-        const inject::PixelImage shown = inject::grabWindow(game);
-        ASSERT_EQ(shown.width, 2 * forms::twipsToPixels(game.width()));
-        ASSERT_EQ(shown.height, 2 * forms::twipsToPixels(game.height()));
+        FrmGame& gameWindow = openGame();
+        ASSERT_EQ(inject::devicePixelRatio(gameWindow), 2.0);
+        const inject::PixelImage shown = inject::grabWindow(gameWindow);
+        ASSERT_EQ(shown.width, 2 * forms::twipsToPixels(gameWindow.width()));
+        ASSERT_EQ(shown.height, 2 * forms::twipsToPixels(gameWindow.height()));
 
         // The skin wherever no control covers it (the drag label over everything is transparent).
         const forms::Picture skin = twin("frmGame/" + std::string(skins[level]));
         ASSERT_EQ(skin.pixelWidth(), shown.width);
         ASSERT_EQ(skin.pixelHeight(), shown.height);
         const DeviceRect covered[] = {
-            deviceRect(game.picGame), deviceRect(game.picStat), deviceRect(button(game, "butMin")),
-            deviceRect(button(game, "butExt")), deviceRect(button(game, "butMenu"))};
+            deviceRect(gameWindow.picGame), deviceRect(gameWindow.picStat),
+            deviceRect(button(gameWindow, "butMin")), deviceRect(button(gameWindow, "butExt")),
+            deviceRect(button(gameWindow, "butMenu"))};
         int compared = 0;
         for (int y = 0; y < shown.height; ++y)
             for (int x = 0; x < shown.width; ++x) {
@@ -94,16 +95,16 @@ TEST_F(GameWindowAtScaleTwo, TheSkinAndTheButtonsShowTheirTwinsPixelForPixel) {
 
         // Each button's flat face; the menu button's face under the pointer and pressed too.
         for (const char* name : {"butMin", "butExt", "butMenu"})
-            EXPECT_TRUE(showsExactly(shown, deviceRect(button(game, name)),
+            EXPECT_TRUE(showsExactly(shown, deviceRect(button(gameWindow, name)),
                                      twin("frmGame/" + std::string(name) + "Flat")))
                 << name;
-        HostedControl& menu = button(game, "butMenu");
+        HostedControl& menu = button(gameWindow, "butMenu");
         inject::mouseMove(menu, menu.width() / 2, menu.height() / 2);
-        EXPECT_TRUE(
-            showsExactly(inject::grabWindow(game), deviceRect(menu), twin("frmGame/butMenuUp")));
+        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu),
+                                 twin("frmGame/butMenuUp")));
         inject::mouseDown(menu, forms::LeftButton, menu.width() / 2, menu.height() / 2);
-        EXPECT_TRUE(
-            showsExactly(inject::grabWindow(game), deviceRect(menu), twin("frmGame/butMenuDown")));
+        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu),
+                                 twin("frmGame/butMenuDown")));
         inject::mouseMove(menu, -600, -600); // off the button before the release: no Click
         inject::mouseUp(menu, forms::LeftButton, -600, -600);
 
@@ -119,18 +120,18 @@ TEST_F(GameWindowAtScaleTwo, TheBoardsSquaresStillTileTheBox) {
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(skins[level]);
         store("GameLev", std::to_string(level + 1));
-        FrmGame& game = openGame();
-        for (int x = 0; x <= boardCols; ++x)
-            for (int y = 0; y <= boardRows; ++y)
-                board(x, y).color = (x + y) % 10 == 0 ? 0 : std::uint8_t(3 + (x * 7 + y) % 6);
-        game.drawBoard();
-        const inject::PixelImage image = inject::retainedImage(game.picGame);
-        ASSERT_EQ(image.width, 2 * forms::twipsToPixels(game.picGame.width()));
-        ASSERT_EQ(image.height, 2 * forms::twipsToPixels(game.picGame.height()));
+        FrmGame& gameWindow = openGame();
+        for (int x = 0; x <= game.boardCols; ++x)
+            for (int y = 0; y <= game.boardRows; ++y)
+                game.board(x, y).color = (x + y) % 10 == 0 ? 0 : std::uint8_t(3 + (x * 7 + y) % 6);
+        gameWindow.drawBoard();
+        const inject::PixelImage image = inject::retainedImage(gameWindow.picGame);
+        ASSERT_EQ(image.width, 2 * forms::twipsToPixels(gameWindow.picGame.width()));
+        ASSERT_EQ(image.height, 2 * forms::twipsToPixels(gameWindow.picGame.height()));
 
         // The first device pixel of a square along either axis; each pixel belongs to the square
         // whose origin it has reached last (past the last one: the strip beyond the board).
-        auto origin = [](int index) { return 2 * forms::twipsToPixels(index * cellSize); };
+        auto origin = [](int index) { return 2 * forms::twipsToPixels(index * game.cellSize); };
         auto squaresAlong = [&](int pixels, int last) {
             std::vector<int> of(std::size_t(pixels), 0);
             int i = 0;
@@ -141,14 +142,14 @@ TEST_F(GameWindowAtScaleTwo, TheBoardsSquaresStillTileTheBox) {
             }
             return of;
         };
-        const std::vector<int> column = squaresAlong(image.width, boardCols);
-        const std::vector<int> row = squaresAlong(image.height, boardRows);
+        const std::vector<int> column = squaresAlong(image.width, game.boardCols);
+        const std::vector<int> row = squaresAlong(image.height, game.boardRows);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const int cx = column[std::size_t(x)], cy = row[std::size_t(y)];
                 ColorWord want = back;
-                if (cx <= boardCols && cy <= boardRows) {
-                    const int c = board(cx, cy).color;
+                if (cx <= game.boardCols && cy <= game.boardRows) {
+                    const int c = game.board(cx, cy).color;
                     want = paletteColors[std::size_t(c)];
                     // The square's last logical pixel is the one before the next square's first.
                     const int right = origin(cx + 1) - 1, bottom = origin(cy + 1) - 1;
@@ -162,9 +163,9 @@ TEST_F(GameWindowAtScaleTwo, TheBoardsSquaresStillTileTheBox) {
             }
         // The hard level's box is one logical pixel larger than its board both ways.
         if (level == 2) {
-            EXPECT_EQ(column.back(), boardCols + 1);
-            EXPECT_EQ(image.width - origin(boardCols + 1), 2);
-            EXPECT_EQ(image.height - origin(boardRows + 1), 2);
+            EXPECT_EQ(column.back(), game.boardCols + 1);
+            EXPECT_EQ(image.width - origin(game.boardCols + 1), 2);
+            EXPECT_EQ(image.height - origin(game.boardRows + 1), 2);
         }
         frmGame.unload();
         forms::doEvents();

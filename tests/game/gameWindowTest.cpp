@@ -19,9 +19,10 @@ constexpr ColorWord labelColor = 0xDBDED3;
 constexpr ColorWord numberColor = 0xCDD4C0;
 
 // The status panel as it should read.
-inline inject::PixelImage expectedPanel(const FrmGame& game, int score, int selected, int best) {
+inline inject::PixelImage expectedPanel(const FrmGame& gameWindow, int score, int selected,
+                                        int best) {
     const forms::Font bold{"Verdana", 10, true};
-    return printed(game.picStat.width(), game.picStat.height(), back, bold,
+    return printed(gameWindow.picStat.width(), gameWindow.picStat.height(), back, bold,
                    {{100, 100, "Очки: ", labelColor},
                     {2000, 100, "Выбрано: ", labelColor},
                     {4200, 100, "Лучший результат: ", labelColor},
@@ -122,43 +123,45 @@ const LevelLayout layouts[] = {
 using GameOpening = GameWindowTest;
 
 TEST_F(GameOpening, TheFirstRunWritesTheDefaultsInTheirOrder) {
-    FrmGame& game = openGame();
+    FrmGame& gameWindow = openGame();
     EXPECT_EQ(valuesInWriteOrder(), (std::vector<std::string>{"GameLev", "GameCol", "HiRes0"}));
     EXPECT_EQ(stored("GameLev"), "1");
     EXPECT_EQ(stored("GameCol"), "3");
     EXPECT_EQ(stored("HiRes0"), "0");
-    EXPECT_EQ(levelIndex, 0);
-    EXPECT_EQ(colorCount, 3);
-    EXPECT_EQ(bricksLeft, 176);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(bestScore, 0);
-    EXPECT_EQ(inject::windowTitle(game), "Quelmora");
-    EXPECT_TRUE(game.borderless());
-    EXPECT_TRUE(sameText(inject::retainedImage(game.picStat), expectedPanel(game, 0, 0, 0)));
+    EXPECT_EQ(game.levelIndex, 0);
+    EXPECT_EQ(game.colorCount, 3);
+    EXPECT_EQ(game.bricksLeft, 176);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.bestScore, 0);
+    EXPECT_EQ(inject::windowTitle(gameWindow), "Quelmora");
+    EXPECT_TRUE(gameWindow.borderless());
+    EXPECT_TRUE(
+        sameText(inject::retainedImage(gameWindow.picStat), expectedPanel(gameWindow, 0, 0, 0)));
 }
 
 TEST_F(GameOpening, EachLevelsLayout) {
     for (const LevelLayout& l : layouts) {
         store("GameLev", l.stored);
-        FrmGame& game = openGame();
-        EXPECT_EQ(levelIndex, l.levelIndex);
-        EXPECT_EQ(game.width(), l.width) << l.stored;
-        EXPECT_EQ(game.height(), l.height) << l.stored;
-        EXPECT_TRUE(game.picture() == game.image(l.skin).picture()) << l.stored;
-        EXPECT_EQ(game.picture().pixelWidth() * 15, l.width) << "the skin is the window's size";
-        EXPECT_FALSE(game.image(l.skin).visible());
-        expectPlace(button(game, "butMin"), l.butMin, "butMin");
-        expectPlace(button(game, "butExt"), l.butExt, "butExt");
-        expectPlace(game.picGame, l.picGame, "picGame");
-        expectPlace(game.picStat, l.picStat, "picStat");
-        expectPlace(button(game, "butMenu"), l.butMenu, "butMenu");
-        expectPlace(game.lblMoveF, {0, 0, l.width, l.height}, "lblMoveF");
-        EXPECT_TRUE(game.lblMoveF.transparent());
-        EXPECT_EQ(boardCols, l.cols);
-        EXPECT_EQ(boardRows, l.rows);
-        EXPECT_EQ(cellSize, l.cellSize);
-        EXPECT_EQ(game.picGame.backColor(), back);
-        EXPECT_EQ(bricksLeft, (l.cols + 1) * (l.rows + 1));
+        FrmGame& gameWindow = openGame();
+        EXPECT_EQ(game.levelIndex, l.levelIndex);
+        EXPECT_EQ(gameWindow.width(), l.width) << l.stored;
+        EXPECT_EQ(gameWindow.height(), l.height) << l.stored;
+        EXPECT_TRUE(gameWindow.picture() == gameWindow.image(l.skin).picture()) << l.stored;
+        EXPECT_EQ(gameWindow.picture().pixelWidth() * 15, l.width)
+            << "the skin is the window's size";
+        EXPECT_FALSE(gameWindow.image(l.skin).visible());
+        expectPlace(button(gameWindow, "butMin"), l.butMin, "butMin");
+        expectPlace(button(gameWindow, "butExt"), l.butExt, "butExt");
+        expectPlace(gameWindow.picGame, l.picGame, "picGame");
+        expectPlace(gameWindow.picStat, l.picStat, "picStat");
+        expectPlace(button(gameWindow, "butMenu"), l.butMenu, "butMenu");
+        expectPlace(gameWindow.lblMoveF, {0, 0, l.width, l.height}, "lblMoveF");
+        EXPECT_TRUE(gameWindow.lblMoveF.transparent());
+        EXPECT_EQ(game.boardCols, l.cols);
+        EXPECT_EQ(game.boardRows, l.rows);
+        EXPECT_EQ(game.cellSize, l.cellSize);
+        EXPECT_EQ(gameWindow.picGame.backColor(), back);
+        EXPECT_EQ(game.bricksLeft, (l.cols + 1) * (l.rows + 1));
         frmGame.unload();
         forms::doEvents();
     }
@@ -186,18 +189,18 @@ TEST_F(GameOpening, StoredSettingsAreReadByTheirRules) {
     for (const Case& c : cases) {
         store("GameLev", c.level);
         store("GameCol", c.colors);
-        colorCount = c.colorCountBefore;
-        FrmGame& game = openGame();
-        EXPECT_EQ(levelIndex, c.levelIndex) << c.what;
-        EXPECT_EQ(colorCount, c.colorCount) << c.what;
-        EXPECT_EQ(game.width(), layouts[c.levelIndex].width) << c.what;
-        EXPECT_EQ(cellSize, layouts[c.levelIndex].cellSize) << c.what;
+        game.colorCount = c.colorCountBefore;
+        FrmGame& gameWindow = openGame();
+        EXPECT_EQ(game.levelIndex, c.levelIndex) << c.what;
+        EXPECT_EQ(game.colorCount, c.colorCount) << c.what;
+        EXPECT_EQ(gameWindow.width(), layouts[c.levelIndex].width) << c.what;
+        EXPECT_EQ(game.cellSize, layouts[c.levelIndex].cellSize) << c.what;
         EXPECT_EQ(stored("GameLev"), c.level) << "the stored text stays as it is: " << c.what;
         EXPECT_EQ(stored("GameCol"), c.colors) << c.what;
         std::set<int> colours;
-        for (int x = 0; x <= boardCols; ++x)
-            for (int y = 0; y <= boardRows; ++y)
-                colours.insert(board(x, y).color);
+        for (int x = 0; x <= game.boardCols; ++x)
+            for (int y = 0; y <= game.boardRows; ++y)
+                colours.insert(game.board(x, y).color);
         EXPECT_GE(*colours.begin(), 3) << c.what;
         EXPECT_LE(*colours.rbegin(), 2 + c.colorCount) << c.what;
         frmGame.unload();
@@ -208,13 +211,13 @@ TEST_F(GameOpening, StoredSettingsAreReadByTheirRules) {
 TEST_F(GameOpening, AFractionalLevelOnTheFirstOpeningIsPlayable) {
     // cellSize and the board bounds are still 0 here: the layout must come from somewhere.
     store("GameLev", "2.5");
-    FrmGame& game = openGame();
-    EXPECT_EQ(cellSize, 620);
-    EXPECT_EQ(bricksLeft, 176);
-    inject::mouseMove(game.picGame, 310, 310);
-    const int before = bricksLeft;
-    inject::click(game.picGame, 310, 310, forms::RightButton);
-    EXPECT_LT(bricksLeft, before) << "a press removes a group";
+    FrmGame& gameWindow = openGame();
+    EXPECT_EQ(game.cellSize, 620);
+    EXPECT_EQ(game.bricksLeft, 176);
+    inject::mouseMove(gameWindow.picGame, 310, 310);
+    const int before = game.bricksLeft;
+    inject::click(gameWindow.picGame, 310, 310, forms::RightButton);
+    EXPECT_LT(game.bricksLeft, before) << "a press removes a group";
 }
 
 TEST_F(GameOpening, TheLevelsBestScoreIsShown) {
@@ -232,11 +235,11 @@ TEST_F(GameOpening, TheLevelsBestScoreIsShown) {
     for (const Case& c : cases) {
         store("GameLev", c.level);
         store(c.name, c.stored);
-        FrmGame& game = openGame();
-        EXPECT_EQ(bestScore, c.best) << c.stored;
+        FrmGame& gameWindow = openGame();
+        EXPECT_EQ(game.bestScore, c.best) << c.stored;
         EXPECT_EQ(stored(c.name), c.stored);
-        EXPECT_TRUE(
-            sameText(inject::retainedImage(game.picStat), expectedPanel(game, 0, 0, c.best)))
+        EXPECT_TRUE(sameText(inject::retainedImage(gameWindow.picStat),
+                             expectedPanel(gameWindow, 0, 0, c.best)))
             << c.stored;
         frmGame.unload();
         forms::doEvents();
@@ -247,60 +250,61 @@ TEST_F(GameOpening, RunBestLastsAcrossGamesOfOneSetupAndAColourChangeResetsIt) {
     store("GameLev", "3");
     store("GameCol", "4");
     openGame();
-    EXPECT_EQ(lastSetup, 9);
-    runBest = 300; // as a finished game of this setup leaves it
+    EXPECT_EQ(game.lastSetup, 9);
+    game.runBest = 300; // as a finished game of this setup leaves it
     frmGame.unload();
     forms::doEvents();
 
     openGame();
-    EXPECT_EQ(runBest, 300) << "the same level and colour count";
+    EXPECT_EQ(game.runBest, 300) << "the same level and colour count";
     frmGame.unload();
     forms::doEvents();
 
     store("GameCol", "5");
     openGame();
-    EXPECT_EQ(lastSetup, 10);
-    EXPECT_EQ(runBest, 0) << "only the colour count changed";
+    EXPECT_EQ(game.lastSetup, 10);
+    EXPECT_EQ(game.runBest, 0) << "only the colour count changed";
 }
 
 TEST_F(GameOpening, ARestoredBoardIsShownAsItWasSaved) {
     // As the menu's load leaves the state: level index 1 with a board of its own.
-    levelIndex = 1;
-    colorCount = 4;
-    boardCols = 21;
-    boardRows = 14;
-    board = Board(21, 14);
-    board(0, 14).color = 6;
-    board(1, 14).color = 3;
-    bricksLeft = 2;
-    score = -10;
-    bestScore = 77;
-    runBest = 40;
-    lastSetup = 5;
-    gameRestored = true;
+    game.levelIndex = 1;
+    game.colorCount = 4;
+    game.boardCols = 21;
+    game.boardRows = 14;
+    game.board = Board(21, 14);
+    game.board(0, 14).color = 6;
+    game.board(1, 14).color = 3;
+    game.bricksLeft = 2;
+    game.score = -10;
+    game.bestScore = 77;
+    game.runBest = 40;
+    game.lastSetup = 5;
+    game.gameRestored = true;
 
-    FrmGame& game = openGame();
-    EXPECT_FALSE(gameRestored) << "the opening consumes the flag";
-    EXPECT_EQ(game.width(), 10365);
-    EXPECT_EQ(cellSize, 460);
-    EXPECT_EQ(bricksLeft, 2) << "not dealt anew";
-    EXPECT_EQ(board(0, 14).color, 6);
-    EXPECT_EQ(board(0, 13).color, 0);
-    EXPECT_EQ(bestScore, 77);
-    EXPECT_EQ(runBest, 40);
-    EXPECT_EQ(lastSetup, 5);
+    FrmGame& gameWindow = openGame();
+    EXPECT_FALSE(game.gameRestored) << "the opening consumes the flag";
+    EXPECT_EQ(gameWindow.width(), 10365);
+    EXPECT_EQ(game.cellSize, 460);
+    EXPECT_EQ(game.bricksLeft, 2) << "not dealt anew";
+    EXPECT_EQ(game.board(0, 14).color, 6);
+    EXPECT_EQ(game.board(0, 13).color, 0);
+    EXPECT_EQ(game.bestScore, 77);
+    EXPECT_EQ(game.runBest, 40);
+    EXPECT_EQ(game.lastSetup, 5);
     EXPECT_EQ(stored("GameLev"), std::nullopt) << "the settings are not read";
     EXPECT_EQ(stored("HiRes1"), std::nullopt);
-    const auto image = inject::retainedImage(game.picGame);
+    const auto image = inject::retainedImage(gameWindow.picGame);
     expectSquare(image, 0, 14, 460, paletteColors[6], true);
     expectSquare(image, 1, 14, 460, paletteColors[3], true);
     expectSquare(image, 2, 14, 460, 0x000000, false);
-    EXPECT_TRUE(sameText(inject::retainedImage(game.picStat), expectedPanel(game, -10, 0, 77)));
+    EXPECT_TRUE(
+        sameText(inject::retainedImage(gameWindow.picStat), expectedPanel(gameWindow, -10, 0, 77)));
     frmGame.unload();
     forms::doEvents();
 
     openGame();
-    EXPECT_EQ(bricksLeft, 176) << "the next opening deals from the stored settings";
+    EXPECT_EQ(game.bricksLeft, 176) << "the next opening deals from the stored settings";
 }
 
 using GameDrawing = GameWindowTest;
@@ -308,21 +312,21 @@ using GameDrawing = GameWindowTest;
 TEST_F(GameDrawing, SquaresTileTheBoxOnEveryLevel) {
     for (const LevelLayout& l : layouts) {
         store("GameLev", l.stored);
-        FrmGame& game = openGame();
+        FrmGame& gameWindow = openGame();
         // Every colour in turn, every tenth cell empty.
-        for (int x = 0; x <= boardCols; ++x)
-            for (int y = 0; y <= boardRows; ++y)
-                board(x, y).color = (x + y) % 10 == 0 ? 0 : std::uint8_t(3 + (x * 7 + y) % 6);
-        game.drawBoard();
-        const auto image = inject::retainedImage(game.picGame);
-        for (int x = 0; x <= boardCols; ++x) {
+        for (int x = 0; x <= game.boardCols; ++x)
+            for (int y = 0; y <= game.boardRows; ++y)
+                game.board(x, y).color = (x + y) % 10 == 0 ? 0 : std::uint8_t(3 + (x * 7 + y) % 6);
+        gameWindow.drawBoard();
+        const auto image = inject::retainedImage(gameWindow.picGame);
+        for (int x = 0; x <= game.boardCols; ++x) {
             // Each square ends exactly one pixel before the next one begins.
-            if (x < boardCols) {
-                ASSERT_EQ(spanOf(x, cellSize).last + 1, spanOf(x + 1, cellSize).first);
+            if (x < game.boardCols) {
+                ASSERT_EQ(spanOf(x, game.cellSize).last + 1, spanOf(x + 1, game.cellSize).first);
             }
-            for (int y = 0; y <= boardRows; ++y) {
-                const int c = board(x, y).color;
-                expectSquare(image, x, y, cellSize, paletteColors[std::size_t(c)], c != 0);
+            for (int y = 0; y <= game.boardRows; ++y) {
+                const int c = game.board(x, y).color;
+                expectSquare(image, x, y, game.cellSize, paletteColors[std::size_t(c)], c != 0);
                 if (HasFatalFailure())
                     return;
             }
@@ -334,22 +338,22 @@ TEST_F(GameDrawing, SquaresTileTheBoxOnEveryLevel) {
 
 TEST_F(GameDrawing, TheHardLevelsBoardWithItsStripBevelsAndMarks) {
     store("GameLev", "3");
-    FrmGame& game = openGame();
+    FrmGame& gameWindow = openGame();
     // The strip beyond the board is not cleared by a redraw: a pixel put there stays.
-    const auto dealt = inject::retainedImage(game.picGame);
+    const auto dealt = inject::retainedImage(gameWindow.picGame);
     ASSERT_EQ(dealt.width, 701); // 10515 twips: the board's 700 pixels and a strip of one
     ASSERT_EQ(dealt.height, 461);
-    game.picGame.fillRect(10500, 3000, 10500, 3000, 0x0000FF);
+    gameWindow.picGame.fillRect(10500, 3000, 10500, 3000, 0x0000FF);
 
-    board = Board(34, 22);
-    board(0, 22).color = 3;
-    board(1, 22).color = 8;
-    board(1, 22).removeMark = 1; // left behind by a removal on a broken restored board
-    board(2, 22).color = 9;      // a restored 9 is drawn from inside the palette
-    game.drawBoard();
-    board(1, 22).removeMark = 0;
+    game.board = Board(34, 22);
+    game.board(0, 22).color = 3;
+    game.board(1, 22).color = 8;
+    game.board(1, 22).removeMark = 1; // left behind by a removal on a broken restored board
+    game.board(2, 22).color = 9;      // a restored 9 is drawn from inside the palette
+    gameWindow.drawBoard();
+    game.board(1, 22).removeMark = 0;
 
-    const auto image = inject::retainedImage(game.picGame);
+    const auto image = inject::retainedImage(gameWindow.picGame);
     expectSquare(image, 0, 22, 300, paletteColors[3], true);
     expectSquare(image, 1, 22, 300, paletteColors[8], true, 0xA0A0A0, 0xF8F8F8);
     expectSquare(image, 2, 22, 300, 0x000000, true);
@@ -365,28 +369,31 @@ TEST_F(GameDrawing, TheHardLevelsBoardWithItsStripBevelsAndMarks) {
 TEST_F(GameDrawing, ThePanelsTextsAtTheirPlacesInTheirColours) {
     store("GameLev", "2");
     store("HiRes1", "1234");
-    FrmGame& game = openGame();
-    const auto shown = inject::retainedImage(game.picStat);
-    const auto expected = expectedPanel(game, 0, 0, 1234);
+    FrmGame& gameWindow = openGame();
+    const auto shown = inject::retainedImage(gameWindow.picStat);
+    const auto expected = expectedPanel(gameWindow, 0, 0, 1234);
     EXPECT_TRUE(sameText(shown, expected));
     // The texts are really there: full-coverage pixels of both colours, and only those blends.
     EXPECT_GT(pixelsOf(shown, labelColor), 20);
     EXPECT_GT(pixelsOf(shown, numberColor), 10);
 
     // A negative score with its minus sign, and a different panel from the positive one.
-    score = -5;
-    game.drawStatus(-5);
-    EXPECT_TRUE(sameText(inject::retainedImage(game.picStat), expectedPanel(game, -5, -5, 1234)));
-    EXPECT_FALSE(sameText(inject::retainedImage(game.picStat), expectedPanel(game, 5, 5, 1234)));
+    game.score = -5;
+    gameWindow.drawStatus(-5);
+    EXPECT_TRUE(sameText(inject::retainedImage(gameWindow.picStat),
+                         expectedPanel(gameWindow, -5, -5, 1234)));
+    EXPECT_FALSE(
+        sameText(inject::retainedImage(gameWindow.picStat), expectedPanel(gameWindow, 5, 5, 1234)));
     // A label in the wrong place is caught: the comparison is not blind to positions.
     const forms::Font bold{"Verdana", 10, true};
-    EXPECT_FALSE(sameText(shown, printed(game.picStat.width(), game.picStat.height(), back, bold,
-                                         {{100, 115, "Очки: ", labelColor},
-                                          {2000, 100, "Выбрано: ", labelColor},
-                                          {4200, 100, "Лучший результат: ", labelColor},
-                                          {800, 100, "0", numberColor},
-                                          {3100, 100, "0", numberColor},
-                                          {6400, 100, "1234", numberColor}})));
+    EXPECT_FALSE(
+        sameText(shown, printed(gameWindow.picStat.width(), gameWindow.picStat.height(), back, bold,
+                                {{100, 115, "Очки: ", labelColor},
+                                 {2000, 100, "Выбрано: ", labelColor},
+                                 {4200, 100, "Лучший результат: ", labelColor},
+                                 {800, 100, "0", numberColor},
+                                 {3100, 100, "0", numberColor},
+                                 {6400, 100, "1234", numberColor}})));
 }
 
 } // namespace

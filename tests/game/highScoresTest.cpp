@@ -11,7 +11,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace {
 
@@ -37,16 +36,22 @@ std::map<std::string, std::optional<std::string>> tableOf(int level) {
     return table;
 }
 
-void finishGame(int level, int finalScore, const std::string& name) {
-    levelIndex = level;
-    score = finalScore;
-    playerName = name;
-    recordHighScore();
+// The moment the games of these tests end, unless a test says otherwise: 18 December 2026.
+const GameTime evening = std::chrono::system_clock::from_time_t(1797627849);
+
+// An entry's date as the machine's locale writes the moment (its format is checked apart, under a
+// fixed locale).
+std::string dateOf(GameTime when) {
+    return entryDateText(std::chrono::system_clock::to_time_t(when), userLocale());
 }
 
-// A date as the classic locale writes it; the tests run with whatever locale the machine has, so
-// they check that the entry holds a date and a time, and the format under a fixed locale.
-const std::regex dateAndTime(R"(\S+ \S*\d\d\S*)");
+void finishGame(int level, int finalScore, const std::string& name, GameTime when = evening) {
+    GameState finished;
+    finished.levelIndex = level;
+    finished.score = finalScore;
+    finished.playerName = name;
+    recordHighScore(finished, when);
+}
 
 void expectDefaultRow(const Row& row) {
     EXPECT_EQ(row.name, "NoName");
@@ -68,8 +73,7 @@ TEST_F(HighScores, FirstGamesOfALevel) {
     Row first = rowOf(0, 0);
     EXPECT_EQ(first.name, "Иван");
     EXPECT_EQ(first.score, "150");
-    ASSERT_TRUE(first.date);
-    EXPECT_TRUE(std::regex_match(*first.date, dateAndTime)) << *first.date;
+    EXPECT_EQ(first.date, dateOf(evening));
     expectDefaultRow(rowOf(0, 1));
     for (int rank = 2; rank <= 9; ++rank) {
         SCOPED_TRACE(rank);
@@ -134,12 +138,12 @@ TEST_F(HighScores, ANewBestOnAFullTablePushesEveryEntryDown) {
 
     // Beating only the last entry replaces it and leaves every other rank as it was.
     auto pushed = tableOf(2);
-    finishGame(2, 250, "Last");
+    const GameTime nextDay = evening + std::chrono::hours(25);
+    finishGame(2, 250, "Last", nextDay);
     auto last = tableOf(2);
-    ASSERT_TRUE(last["Date29"]);
-    EXPECT_TRUE(std::regex_match(*last["Date29"], dateAndTime)) << *last["Date29"];
+    ASSERT_NE(dateOf(nextDay), dateOf(evening));
     pushed["Name29"] = "Last";
-    pushed["Date29"] = last["Date29"];
+    pushed["Date29"] = dateOf(nextDay);
     pushed["Score29"] = "250";
     EXPECT_EQ(last, pushed);
 }

@@ -1,5 +1,5 @@
 // What the stored level and colour count ask for, the best-score bookkeeping of a new game and the
-// clock-seeded deal, on the program-wide state and a hive of the test's own.
+// clock-seeded deal, on a game state and a hive of the test's own.
 #include "game/levelSetup.h"
 
 #include "game/rules.h"
@@ -62,17 +62,16 @@ TEST(SecondsSinceMidnight, WithinADay) {
 
 class NewGame : public TempHive {
 protected:
-    void SetUp() override {
-        TempHive::SetUp();
-        lastSetup = runBest = bestScore = score = bricksLeft = 0;
+    void SetUp() override { TempHive::SetUp(); }
+    void setLevel(int index, int colors) {
+        state.levelIndex = index;
+        state.boardCols = levelTable[static_cast<std::size_t>(index)].boardCols;
+        state.boardRows = levelTable[static_cast<std::size_t>(index)].boardRows;
+        state.cellSize = levelTable[static_cast<std::size_t>(index)].cellSize;
+        state.colorCount = colors;
     }
-    static void setLevel(int index, int colors) {
-        levelIndex = index;
-        boardCols = levelTable[static_cast<std::size_t>(index)].boardCols;
-        boardRows = levelTable[static_cast<std::size_t>(index)].boardRows;
-        cellSize = levelTable[static_cast<std::size_t>(index)].cellSize;
-        colorCount = colors;
-    }
+
+    GameState state; // the game as at program start
 };
 
 TEST_F(NewGame, DealsAFullBoardOfTheColourRange) {
@@ -83,18 +82,18 @@ TEST_F(NewGame, DealsAFullBoardOfTheColourRange) {
                           {1, 6, 330}, {2, 3, 805}, {2, 6, 805}};
     for (const Case& c : cases) {
         setLevel(c.level, c.colors);
-        score = -40;
-        startNewGame(3600.5 + c.level);
-        EXPECT_EQ(bricksLeft, c.bricks) << c.level;
-        EXPECT_EQ(score, 0);
-        ASSERT_EQ(board.cols(), boardCols);
-        ASSERT_EQ(board.rows(), boardRows);
+        state.score = -40;
+        startNewGame(state, 3600.5 + c.level);
+        EXPECT_EQ(state.bricksLeft, c.bricks) << c.level;
+        EXPECT_EQ(state.score, 0);
+        ASSERT_EQ(state.board.cols(), state.boardCols);
+        ASSERT_EQ(state.board.rows(), state.boardRows);
         std::set<int> colours;
-        for (int x = 0; x <= boardCols; ++x)
-            for (int y = 0; y <= boardRows; ++y) {
-                colours.insert(board(x, y).color);
-                EXPECT_EQ(board(x, y).removeMark, 0);
-                EXPECT_EQ(board(x, y).previewMark, 0);
+        for (int x = 0; x <= state.boardCols; ++x)
+            for (int y = 0; y <= state.boardRows; ++y) {
+                colours.insert(state.board(x, y).color);
+                EXPECT_EQ(state.board(x, y).removeMark, 0);
+                EXPECT_EQ(state.board(x, y).previewMark, 0);
             }
         std::set<int> range;
         for (int colour = 3; colour < 3 + c.colors; ++colour)
@@ -124,8 +123,8 @@ TEST_F(NewGame, BestScoreFromTheLevelsStoredBest) {
         if (c.stored)
             writeRegString(gameRoot, gameKeyPath, "HiRes1", c.stored);
         setLevel(1, 4);
-        startNewGame(100);
-        EXPECT_EQ(bestScore, c.bestScore) << (c.stored ? c.stored : "(none)");
+        startNewGame(state, 100);
+        EXPECT_EQ(state.bestScore, c.bestScore) << (c.stored ? c.stored : "(none)");
         EXPECT_EQ(readRegString(gameRoot, gameKeyPath, "HiRes1"), c.after);
         EXPECT_EQ(readRegString(gameRoot, gameKeyPath, "HiRes0"), "") << "only the level's own";
     }
@@ -134,20 +133,20 @@ TEST_F(NewGame, BestScoreFromTheLevelsStoredBest) {
 TEST_F(NewGame, RunBestLastsWhileTheSetupStays) {
     // A fresh run's lastSetup 0 is level index 0 with 3 colours: its first game keeps runBest.
     setLevel(0, 3);
-    runBest = 70;
-    startNewGame(1);
-    EXPECT_EQ(lastSetup, 0);
-    EXPECT_EQ(runBest, 70);
+    state.runBest = 70;
+    startNewGame(state, 1);
+    EXPECT_EQ(state.lastSetup, 0);
+    EXPECT_EQ(state.runBest, 70);
 
     setLevel(1, 5);
-    startNewGame(2);
-    EXPECT_EQ(lastSetup, 6);
-    EXPECT_EQ(runBest, 0);
-    runBest = 90;
-    startNewGame(3);
-    EXPECT_EQ(runBest, 90) << "the same level and colour count";
+    startNewGame(state, 2);
+    EXPECT_EQ(state.lastSetup, 6);
+    EXPECT_EQ(state.runBest, 0);
+    state.runBest = 90;
+    startNewGame(state, 3);
+    EXPECT_EQ(state.runBest, 90) << "the same level and colour count";
     setLevel(1, 6);
-    startNewGame(4);
-    EXPECT_EQ(lastSetup, 7);
-    EXPECT_EQ(runBest, 0) << "only the colour count changed";
+    startNewGame(state, 4);
+    EXPECT_EQ(state.lastSetup, 7);
+    EXPECT_EQ(state.runBest, 0) << "only the colour count changed";
 }

@@ -1,6 +1,7 @@
 #include "game/rules.h"
 
 #include "boardText.h"
+#include "game/turn.h"
 
 #include <gtest/gtest.h>
 
@@ -221,8 +222,9 @@ TEST(Rules, RandomPlayKeepsTheInvariantsOnEveryLevelAndColourCount) {
                     if (b(x, y).color == 0)
                         continue;
                     int before = bricks;
-                    int points = removeMarkedBricks((pressMark(b, x, y), b), bricks);
-                    ASSERT_EQ(points, groupPoints(before - bricks));
+                    const std::optional<int> points = pressBrick(b, x, y, bricks);
+                    ASSERT_TRUE(points);
+                    ASSERT_EQ(*points, groupPoints(before - bricks));
                     expectInvariants(b, bricks);
                     if (HasFatalFailure())
                         return;
@@ -241,11 +243,10 @@ TEST(GameState, SetupCodeAndLevelTable) {
 }
 
 TEST(GameState, PaletteLookupNeverLeavesThePalette) {
-    tileColors = paletteColors;
-    EXPECT_EQ(paletteColorOf(3), 0x50E0F0u);
-    EXPECT_EQ(paletteColorOf(8), 0xE050E0u);
-    EXPECT_EQ(paletteColorOf(9), 0x000000u) << "a restored 9 draws as an empty cell";
-    EXPECT_EQ(paletteColorOf(255), 0x000000u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 3), 0x50E0F0u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 8), 0xE050E0u);
+    EXPECT_EQ(paletteColorOf(paletteColors, 9), 0x000000u) << "a restored 9 draws as an empty cell";
+    EXPECT_EQ(paletteColorOf(paletteColors, 255), 0x000000u);
     EXPECT_EQ(sizeof(Cell), 3u);
     EXPECT_EQ(Board().cols(), -1);
 }

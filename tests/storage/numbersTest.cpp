@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 TEST(TextToNumber, LeadingNumberOfTheText) {
     struct Case {
@@ -97,4 +99,32 @@ TEST(Text, CountsCodePointsNotBytes) {
     EXPECT_EQ(leftChars("ab", 10), "ab");
     EXPECT_EQ(trimBlanks("  Иван "), "Иван");
     EXPECT_EQ(trimBlanks("   "), "");
+}
+
+TEST(Text, CharactersAreTheOnesCodePointCountCounts) {
+    using Chars = std::vector<std::string_view>;
+    struct Case {
+        const char* what;
+        std::string text;
+        Chars characters;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"ASCII", "3x4", {"3", "x", "4"}},
+        {"a Cyrillic letter is one", "3Я4", {"3", "Я", "4"}},
+        {"a byte that cannot start one is one",
+         "3\xFF"
+         "4",
+         {"3", "\xFF", "4"}},
+        {"continuation bytes lead into none",
+         "\x80\x80"
+         "5",
+         {"5"}},
+        {"a cut sequence ends the text", "5\xD0", {"5", "\xD0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(characters(c.text), c.characters);
+        EXPECT_EQ(characters(c.text).size(), codePointCount(c.text));
+    }
 }

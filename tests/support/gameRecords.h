@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
-// Every variable of the game state as the program starts with it, the palette as given (start-up
-// fills it; a fresh run has none yet).
+// The program-wide game state as the program starts with it, the palette as given (start-up fills
+// it; a fresh run has none yet).
 inline void resetGameState(const std::array<ColorWord, 9>& palette = paletteColors) {
-    tileColors = palette;
-    colorCount = levelIndex = boardCols = boardRows = cellSize = 0;
-    board = Board();
-    score = bricksLeft = lastSetup = runBest = bestScore = 0;
-    playerName.clear();
-    gameRestored = false;
+    game = GameState{};
+    game.tileColors = palette;
 }
 
 // A value of the game's key as it is stored: nullopt when it does not exist, so "written as empty

@@ -73,13 +73,20 @@ struct GameSnapshot {
 };
 
 GameSnapshot snapshot() {
-    GameSnapshot s{levelIndex, colorCount, score, bricksLeft, boardCols,
-                   boardRows,  playerName, {},    true};
-    for (int x = 0; x <= board.cols(); ++x)
-        for (int y = 0; y <= board.rows(); ++y) {
-            s.colors.push_back(board(x, y).color);
-            s.marksClear =
-                s.marksClear && board(x, y).removeMark == 0 && board(x, y).previewMark == 0;
+    GameSnapshot s{game.levelIndex,
+                   game.colorCount,
+                   game.score,
+                   game.bricksLeft,
+                   game.boardCols,
+                   game.boardRows,
+                   game.playerName,
+                   {},
+                   true};
+    for (int x = 0; x <= game.board.cols(); ++x)
+        for (int y = 0; y <= game.board.rows(); ++y) {
+            s.colors.push_back(game.board(x, y).color);
+            s.marksClear = s.marksClear && game.board(x, y).removeMark == 0 &&
+                           game.board(x, y).previewMark == 0;
         }
     return s;
 }
@@ -94,15 +101,15 @@ protected:
         store("GameCol", std::to_string(colors));
         frmGame.unload();
         frmGame->show();
-        ASSERT_EQ(levelIndex, storedLevel - 1);
+        ASSERT_EQ(game.levelIndex, storedLevel - 1);
     }
     // Presses a brick on the game window's board, as the player does.
     void pressCell(int x, int y) {
-        const float middle = static_cast<float>(cellSize) / 2;
-        forms::inject::mouseDown(frmGame->picGame, forms::LeftButton, x * cellSize + middle,
-                                 y * cellSize + middle);
-        forms::inject::mouseUp(frmGame->picGame, forms::LeftButton, x * cellSize + middle,
-                               y * cellSize + middle);
+        const float middle = static_cast<float>(game.cellSize) / 2;
+        forms::inject::mouseDown(frmGame->picGame, forms::LeftButton, x * game.cellSize + middle,
+                                 y * game.cellSize + middle);
+        forms::inject::mouseUp(frmGame->picGame, forms::LeftButton, x * game.cellSize + middle,
+                               y * game.cellSize + middle);
     }
     void menuButton(const char* name) {
         frmMenu->show();
@@ -151,23 +158,23 @@ TEST_F(Menu, SaveThenLoadRestoresTheGameOnEveryLevel) {
     for (int storedLevel = 1; storedLevel <= 3; ++storedLevel) {
         SCOPED_TRACE("level " + std::to_string(storedLevel));
         playNewGame(storedLevel, 5);
-        playerName = "Иван";
-        pressCell(0, boardRows); // a turn: holes, a score of its own
-        pressCell(boardCols, boardRows);
-        score -= 1000; // and negative
-        board(1, 1).previewMark = 1;
-        board(2, 2).removeMark = 1;
+        game.playerName = "Иван";
+        pressCell(0, game.boardRows); // a turn: holes, a score of its own
+        pressCell(game.boardCols, game.boardRows);
+        game.score -= 1000; // and negative
+        game.board(1, 1).previewMark = 1;
+        game.board(2, 2).removeMark = 1;
         GameSnapshot saved = snapshot();
         saved.marksClear = true; // marks are not part of the game
 
         menuButton("butSave");
         EXPECT_EQ(stored("GameSaveB").size(),
-                  static_cast<std::size_t>((boardCols + 1) * (boardRows + 1)));
+                  static_cast<std::size_t>((game.boardCols + 1) * (game.boardRows + 1)));
         EXPECT_TRUE(frmGame.isLoaded()) << "saving leaves the game window";
 
         // Another game in between, on another level, by another player.
         playNewGame(storedLevel % 3 + 1, 3);
-        playerName = "Пётр";
+        game.playerName = "Пётр";
         ASSERT_NE(snapshot(), saved);
 
         FrmGame* before = frmGame.ifLoaded();
@@ -176,8 +183,8 @@ TEST_F(Menu, SaveThenLoadRestoresTheGameOnEveryLevel) {
         ASSERT_TRUE(frmGame.isLoaded());
         EXPECT_NE(frmGame.ifLoaded(), before) << "the game window is opened afresh";
         EXPECT_TRUE(frmGame->visible());
-        EXPECT_FALSE(gameRestored) << "the game window took the restored board";
-        EXPECT_EQ(cellSize, levelTable[static_cast<std::size_t>(storedLevel - 1)].cellSize);
+        EXPECT_FALSE(game.gameRestored) << "the game window took the restored board";
+        EXPECT_EQ(game.cellSize, levelTable[static_cast<std::size_t>(storedLevel - 1)].cellSize);
         // The settings stay as they were.
         EXPECT_EQ(stored("GameLev"), std::to_string(storedLevel % 3 + 1));
     }
@@ -185,49 +192,49 @@ TEST_F(Menu, SaveThenLoadRestoresTheGameOnEveryLevel) {
 
 TEST_F(Menu, LoadingWhenNothingWasSavedOpensTheEmptyEasyBoard) {
     playNewGame(3, 4);
-    playerName = "Иван";
-    score = 120;
+    game.playerName = "Иван";
+    game.score = 120;
     menuButton("butLoad");
-    EXPECT_EQ(levelIndex, 0);
-    EXPECT_EQ(board.cols(), 15);
-    EXPECT_EQ(board.rows(), 10);
+    EXPECT_EQ(game.levelIndex, 0);
+    EXPECT_EQ(game.board.cols(), 15);
+    EXPECT_EQ(game.board.rows(), 10);
     for (int color : snapshot().colors)
         ASSERT_EQ(color, 0);
-    EXPECT_EQ(colorCount, 4);
-    EXPECT_EQ(score, 120);
-    EXPECT_EQ(playerName, "Иван");
+    EXPECT_EQ(game.colorCount, 4);
+    EXPECT_EQ(game.score, 120);
+    EXPECT_EQ(game.playerName, "Иван");
     EXPECT_TRUE(frmGame.isLoaded());
 }
 
 TEST_F(Menu, ALoadedGameFinishedAndPlayedAgainDealsANewBoard) {
     playNewGame(1, 3);
-    board = Board(boardCols, boardRows);
-    board(0, boardRows).color = 4; // one brick left
-    bricksLeft = 1;
-    score = 700;
+    game.board = Board(game.boardCols, game.boardRows);
+    game.board(0, game.boardRows).color = 4; // one brick left
+    game.bricksLeft = 1;
+    game.score = 700;
     menuButton("butSave");
     playNewGame(2, 6);
     menuButton("butLoad");
-    ASSERT_EQ(bricksLeft, 1);
+    ASSERT_EQ(game.bricksLeft, 1);
 
-    pressCell(0, boardRows);
-    EXPECT_EQ(bricksLeft, 0);
-    EXPECT_EQ(score, 695);
+    pressCell(0, game.boardRows);
+    EXPECT_EQ(game.bricksLeft, 0);
+    EXPECT_EQ(game.score, 695);
     ASSERT_TRUE(frmQuest.isLoaded()) << "no game-over question";
     clickButton(*frmQuest, "butRetr");
     EXPECT_FALSE(frmQuest.isLoaded());
     ASSERT_TRUE(frmGame.isLoaded());
     // The stored settings (level 2, 6 colours), a full board.
-    EXPECT_EQ(levelIndex, 1);
-    EXPECT_EQ(bricksLeft, 22 * 15);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.levelIndex, 1);
+    EXPECT_EQ(game.bricksLeft, 22 * 15);
+    EXPECT_EQ(game.score, 0);
     for (int color : snapshot().colors)
         ASSERT_GE(color, 3);
 }
 
 TEST_F(Menu, SettingsClosesEveryOtherWindowAndOpensAFreshSettingsWindow) {
     playNewGame(2, 4);
-    pressCell(0, boardRows);
+    pressCell(0, game.boardRows);
     const GameSnapshot inPlay = snapshot();
     frmQuest->show(); // a game-over question left open
     frmSet->show();   // and a settings window, say with a name typed and not started
@@ -246,18 +253,18 @@ TEST_F(Menu, SettingsClosesEveryOtherWindowAndOpensAFreshSettingsWindow) {
     // Starting again deals a new game.
     clickButton(*frmSet, "butGame");
     ASSERT_TRUE(frmGame.isLoaded());
-    EXPECT_EQ(bricksLeft, 22 * 15);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.bricksLeft, 22 * 15);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(ends, 0);
 }
 
 TEST_F(Menu, CloseLeavesTheGameAsItWas) {
     playNewGame(1, 5);
-    pressCell(3, boardRows);
+    pressCell(3, game.boardRows);
     const GameSnapshot inPlay = snapshot();
-    FrmGame* game = frmGame.ifLoaded();
+    FrmGame* gameWindow = frmGame.ifLoaded();
     menuButton("butExit");
-    EXPECT_EQ(frmGame.ifLoaded(), game);
+    EXPECT_EQ(frmGame.ifLoaded(), gameWindow);
     EXPECT_EQ(snapshot(), inPlay);
     EXPECT_EQ(stored("GameSaveA"), "");
 }

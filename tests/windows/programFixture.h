@@ -32,7 +32,7 @@ protected:
         freshRun();
         registerMissingControls(QUELMORA_PROGRAM);
         installControlHost();
-        tileColors = paletteColors;
+        game.tileColors = paletteColors;
     }
     void TearDown() override {
         leaveNoWindowBehind();

@@ -144,16 +144,16 @@ TEST_F(ProgramTest, StartStoresTheSettingsAndOpensTheGameWindow) {
     forms::inject::typeText(box, " Иван ");
     clickButton(*frmSet, "butGame");
 
-    EXPECT_EQ(playerName, "Иван");
+    EXPECT_EQ(game.playerName, "Иван");
     EXPECT_EQ(stored("GameLev"), "3");
     EXPECT_EQ(stored("GameCol"), "3");
     EXPECT_EQ(stored("GameNam"), "Иван");
     EXPECT_FALSE(frmSet.isLoaded());
     ASSERT_TRUE(frmGame.isLoaded());
     EXPECT_TRUE(frmGame->visible());
-    EXPECT_EQ(levelIndex, 2);
-    EXPECT_EQ(colorCount, 3);
-    EXPECT_EQ(bricksLeft, 35 * 23);
+    EXPECT_EQ(game.levelIndex, 2);
+    EXPECT_EQ(game.colorCount, 3);
+    EXPECT_EQ(game.bricksLeft, 35 * 23);
     EXPECT_EQ(ends, 0);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ProgramTest, StartWithAnEmptyNamePlaysAsNoNameAndStoresItEmpty) {
     store("GameNam", "   ");
     frmSet->show();
     clickButton(*frmSet, "butGame");
-    EXPECT_EQ(playerName, "NoName");
+    EXPECT_EQ(game.playerName, "NoName");
     EXPECT_EQ(stored("GameNam"), "");
     EXPECT_TRUE(frmGame.isLoaded());
 }

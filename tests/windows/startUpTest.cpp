@@ -49,7 +49,7 @@ protected:
             return false;
         const std::string line = std::string(window) + " " + what;
         if (line == "settings show")
-            paletteFilledWhenSettingsShowed = tileColors == paletteColors;
+            paletteFilledWhenSettingsShowed = game.tileColors == paletteColors;
         if (line == "loader hide")
             for (QWidget* other : QApplication::topLevelWidgets())
                 if (other->width() == 350 && other->isVisible())
