@@ -36,6 +36,22 @@ if [ "$(id -u)" = 0 ]; then
     player_owns() { chown -R nobody:nogroup "$@"; }
 fi
 player() { "${as_player[@]}" "$@"; }
+# `nobody` may not reach a build tree inside a private folder (a clone in root's home or in a
+# mktemp folder): as root, the programs and the control libraries are copied, as they lie to each
+# other (bin/ beside lib/quelmora/, which their RUNPATH and the program's registration rely on),
+# into a folder anyone may read.
+if [ "$(id -u)" = 0 ]; then
+    copy=$(mktemp -d)
+    trap 'rm -rf "$copy"' EXIT
+    mkdir -p "$copy/bin" "$copy/lib/quelmora"
+    cp "$program" "$reg" "$regsvr" "$copy/bin/"
+    cp "$libraries"/*.so "$copy/lib/quelmora/"
+    chmod -R a+rX "$copy"
+    program=$copy/bin/$(basename "$program")
+    reg=$copy/bin/$(basename "$reg")
+    regsvr=$copy/bin/$(basename "$regsvr")
+    libraries=$copy/lib/quelmora
+fi
 # Changes to the file's and folder's modes are the test's own, made as root where it is root.
 preg() { player "$reg" "$@"; }
 pstored() { preg query "$key" /v "$1" 2>/dev/null | sed -n "s/^    $1    REG_SZ    //p"; }
