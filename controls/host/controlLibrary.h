@@ -67,12 +67,9 @@ template <> struct HResultOr<void> {
     HResultOr(HRESULT code = S_OK) : hr(code) {}
 };
 
-// Overrides of a deduced member type.
+// An override of a deduced member type: the enumeration a member takes or gives.
 inline TypeDesc enumType(std::string name) {
     return {TypeCode::Enum, std::move(name)};
-}
-inline TypeDesc colorType() {
-    return {TypeCode::Color, {}};
 }
 
 // A bound member: runs on the instance the call reaches.

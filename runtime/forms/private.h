@@ -64,9 +64,6 @@ struct ControlPrivate {
     std::vector<WindowHandle> toolTipWindows; // owned tooltip windows
 
     bool windowless() const { return kind == Kind::Label || kind == Kind::Image; }
-    bool receivesPointer() const {
-        return kind == Kind::PictureBox || kind == Kind::Label || kind == Kind::Image;
-    }
     // Whether events of this control may reach the program now.
     bool deliverable() const;
     // Places the widget from the twips, by the one rule.
