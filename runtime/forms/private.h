@@ -207,5 +207,14 @@ void restack(ControlPrivate& container);
 // Window lifecycle.
 void scheduleDeletion();
 int handlerDepth();
+// What the event loop and the end (system.cpp) need of it: whether any window is loaded, that the
+// loop runs (it ends when the last window goes), the deletion of unloaded windows once no handler
+// runs, and the interceptor of endNow.
+bool anyFormLoaded();
+void setEventLoopRunning(bool running);
+void deleteUnloadedForms();
+std::function<void()>& endInterceptor();
+// Waits, a bounded while, until each window shown for the first time is on the screen and painted.
+void awaitFirstPaints();
 
 } // namespace forms
