@@ -17,8 +17,8 @@ void startUp(const std::filesystem::path& programFile);
 void openStore();
 
 // For each ProgID the windows create whose registration is missing, or names a library file that
-// is gone, registers the control library that came with the program: the one beside it in the
-// build tree (../lib) or in the installed prefix (../lib/quelmora), relative to `programFile`.
+// is gone, registers the control library that came with the program: the one in lib/quelmora
+// beside its bin/ (build tree and installed prefix alike), relative to `programFile`.
 // Quiet: a library that is not there or will not register is left out, and the host names the
 // command to run when a window cannot make its control.
 void registerMissingControls(const std::filesystem::path& programFile);

@@ -3,7 +3,7 @@
 // A control library of the build, loaded and registered into the hive in use as quelmora-regsvr
 // registers it, for the benchmarks that host its controls.
 
-#include "controls/host/controlLibrary.h"
+#include "controls/host/registration.h"
 
 #include <dlfcn.h>
 
@@ -14,10 +14,7 @@
 // once: the figures would measure nothing.
 inline void* registerControlLibrary(const char* path) {
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer =
-        library ? reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"))
-                : nullptr;
-    if (!registerServer || registerServer() != S_OK) {
+    if (!library || callSelfRegistration(path).outcome != SelfRegistration::Outcome::Done) {
         std::fprintf(stderr, "%s does not register\n", path);
         std::abort();
     }

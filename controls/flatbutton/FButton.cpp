@@ -24,21 +24,6 @@ forms::PictureBox& makeHolder(UserControl& control, const char* name, const char
     return holder;
 }
 
-// A stored Boolean, or the default when the bag holds something that is none.
-bool readBool(const PropertyBag& bag, const char* key, bool defaultValue) {
-    bool value = defaultValue;
-    if (FAILED(bag.ReadProperty(key, defaultValue).toBool(value)))
-        value = defaultValue;
-    return value;
-}
-
-forms::Picture readPicture(const PropertyBag& bag, const char* key) {
-    forms::Picture picture;
-    if (FAILED(bag.ReadProperty(key, Variant::noPicture()).toPicture(picture)))
-        picture = forms::Picture();
-    return picture;
-}
-
 } // namespace
 
 FButton::FButton()
@@ -263,16 +248,13 @@ void FButton::UserControl_InitProperties() {
 }
 
 void FButton::UserControl_ReadProperties(PropertyBag& PropBag) {
-    buttonsVisibleFlag = readBool(PropBag, keyVisible, true);
-    setPictureUp(readPicture(PropBag, keyPictureUp));
-    setPictureDown(readPicture(PropBag, keyPictureDown));
-    setPictureFlat(readPicture(PropBag, keyPictureFlat));
-    autoSizeFlag = readBool(PropBag, keyAutoSize, false); // the host's next resize applies it
-    setEnabled(readBool(PropBag, keyEnabled, true));
-    std::string text;
-    if (FAILED(PropBag.ReadProperty(keyToolTipText, "").toText(text)))
-        text.clear();
-    tipText = std::move(text);
+    buttonsVisibleFlag = PropBag.readBool(keyVisible, true);
+    setPictureUp(PropBag.readPicture(keyPictureUp));
+    setPictureDown(PropBag.readPicture(keyPictureDown));
+    setPictureFlat(PropBag.readPicture(keyPictureFlat));
+    autoSizeFlag = PropBag.readBool(keyAutoSize, false); // the host's next resize applies it
+    setEnabled(PropBag.readBool(keyEnabled, true));
+    tipText = PropBag.readText(keyToolTipText, "");
     DetectExtenderTip();
 }
 

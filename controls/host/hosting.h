@@ -67,7 +67,6 @@ public:
     // The extender's own members, also reachable through extender().
     void Move(float left, float top, float width, float height);
     const std::string& toolTipText() const { return toolTipText_; }
-    void setToolTipText(std::string text) { toolTipText_ = std::move(text); }
 
     // Shows and hides the control (the extender's Visible): Show or Hide runs.
     void setShown(bool shown);

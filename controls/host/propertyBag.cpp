@@ -20,6 +20,34 @@ Variant PropertyBag::ReadProperty(std::string_view key, const Variant& defaultVa
     return defaultValue;
 }
 
+bool PropertyBag::readBool(std::string_view key, bool defaultValue) const {
+    bool value = defaultValue;
+    if (FAILED(ReadProperty(key, defaultValue).toBool(value)))
+        value = defaultValue;
+    return value;
+}
+
+std::int32_t PropertyBag::readInt32(std::string_view key, std::int32_t defaultValue) const {
+    std::int32_t value = defaultValue;
+    if (FAILED(ReadProperty(key, defaultValue).toInt32(value)))
+        value = defaultValue;
+    return value;
+}
+
+std::string PropertyBag::readText(std::string_view key, std::string_view defaultValue) const {
+    std::string text(defaultValue);
+    if (FAILED(ReadProperty(key, defaultValue).toText(text)))
+        text = defaultValue;
+    return text;
+}
+
+forms::Picture PropertyBag::readPicture(std::string_view key) const {
+    forms::Picture picture;
+    if (FAILED(ReadProperty(key, Variant::noPicture()).toPicture(picture)))
+        picture = forms::Picture();
+    return picture;
+}
+
 void PropertyBag::WriteProperty(std::string_view key, const Variant& value,
                                 const Variant& defaultValue) {
     if (value == defaultValue)

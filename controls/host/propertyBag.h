@@ -18,8 +18,10 @@
 
 #include "controls/host/variant.h"
 #include "runtime/forms/json.h"
+#include "runtime/forms/picture.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,15 @@ public:
     // so reading the key gives the default back either way.
     void WriteProperty(std::string_view key, const Variant& value,
                        const Variant& defaultValue = Variant());
+
+    // Typed reads for a control's ReadProperties: the stored value converted as Variant converts
+    // (a number to a Boolean, "True" to true), or the default when the key is absent or its value
+    // does not convert (a text that is no number, where an edited bag should hold one).
+    bool readBool(std::string_view key, bool defaultValue) const;
+    std::int32_t readInt32(std::string_view key, std::int32_t defaultValue) const;
+    std::string readText(std::string_view key, std::string_view defaultValue) const;
+    // The stored picture; no picture when the key is absent or holds none.
+    forms::Picture readPicture(std::string_view key) const;
 
     // Direct access for hosts and tools.
     const Variant* find(std::string_view key) const;

@@ -1,6 +1,7 @@
 #include "controls/host/userControl.h"
 
 #include "controls/host/hostAccess.h"
+#include "controls/host/userControlState.h"
 
 #include "runtime/forms/forms.h"
 
@@ -8,31 +9,9 @@
 #include <utility>
 #include <vector>
 
-struct UserControlState {
-    std::uint32_t refs = 0;
-    const ControlLibrary* library = nullptr;
-    const ClassBinding* binding = nullptr;
-    ComPtr<IControlSite> site;
-
-    struct Sink {
-        std::uint32_t cookie;
-        ComPtr<IDispatch> sink;
-    };
-    std::vector<Sink> sinks;
-    std::uint32_t nextCookie = 1;
-
-    // The surface: the host's picture box, or one of the control's own on a window never shown.
-    forms::PictureBox* surface = nullptr;
-    std::unique_ptr<forms::Form> ownWindow;
-    std::unique_ptr<forms::PictureBox> ownSurface;
-    std::vector<std::unique_ptr<forms::PictureBox>> parts; // after the own surface: they go first
-    bool sized = false;
-    bool shown = false;
-    int sizing = 0; // inside the host's own sizing, which runs UserControl_Resize itself
-};
+thread_local forms::PictureBox* host_detail::pendingSurface = nullptr;
 
 namespace {
-thread_local forms::PictureBox* pendingSurface = nullptr;
 
 // The surface's own events are the control's handlers. Each call holds the control alive.
 void connectSurface(UserControl& control, forms::PictureBox& surface) {
@@ -41,32 +20,21 @@ void connectSurface(UserControl& control, forms::PictureBox& surface) {
     surface.setBackColor(0xE0E0E0);
     // A size set past the host (a window moving the picture box itself) still reaches Resize.
     surface.onResize = [c] { UserControlAccess::surfaceResized(*c); };
-    surface.onMouseDown = [c](int button, int shift, float x, float y) {
-        ComPtr<UserControl> keep(c);
-        c->UserControl_MouseDown(button, shift, x, y);
-    };
-    surface.onMouseMove = [c](int button, int shift, float x, float y) {
-        ComPtr<UserControl> keep(c);
-        c->UserControl_MouseMove(button, shift, x, y);
-    };
-    surface.onMouseUp = [c](int button, int shift, float x, float y) {
-        ComPtr<UserControl> keep(c);
-        c->UserControl_MouseUp(button, shift, x, y);
-    };
-    surface.onClick = [c] {
-        ComPtr<UserControl> keep(c);
-        c->UserControl_Click();
-    };
+    surface.onMouseDown = partHandler(control, &UserControl::UserControl_MouseDown);
+    surface.onMouseMove = partHandler(control, &UserControl::UserControl_MouseMove);
+    surface.onMouseUp = partHandler(control, &UserControl::UserControl_MouseUp);
+    surface.onClick = partHandler(control, &UserControl::UserControl_Click);
 }
 
-void disconnectSurface(forms::PictureBox& surface) {
+} // namespace
+
+void host_detail::disconnectSurface(forms::PictureBox& surface) {
     surface.onResize = nullptr;
     surface.onMouseDown = nullptr;
     surface.onMouseMove = nullptr;
     surface.onMouseUp = nullptr;
     surface.onClick = nullptr;
 }
-} // namespace
 
 namespace {
 
@@ -112,7 +80,7 @@ const InterfaceDesc* defaultInterfaceOf(const UserControlState& s) {
 // --- the object ----------------------------------------------------------------------------------
 
 UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {
-    if (forms::PictureBox* surface = std::exchange(pendingSurface, nullptr)) {
+    if (forms::PictureBox* surface = std::exchange(host_detail::pendingSurface, nullptr)) {
         state_->surface = surface;
         connectSurface(*this, *surface);
     }
@@ -120,7 +88,7 @@ UserControl::UserControl() : state_(std::make_unique<UserControlState>()) {
 
 UserControl::~UserControl() {
     if (state_->surface)
-        disconnectSurface(*state_->surface);
+        host_detail::disconnectSurface(*state_->surface);
     state_->parts.clear();
     state_->ownSurface.reset();
     state_->ownWindow.reset();
@@ -365,115 +333,4 @@ forms::PictureBox* UserControl::findPart(std::string_view name) const {
         if (p->name() == name)
             return p.get();
     return nullptr;
-}
-
-// --- the host's side ---
-// -------------------------------------------------------------------------------
-
-void UserControlAccess::attachClass(UserControl& control, const ControlLibrary& library,
-                                    const ClassBinding& binding) {
-    auto& s = *control.state_;
-    if (s.library)
-        return;
-    s.library = &library;
-    s.binding = &binding;
-    library.lock();
-}
-
-void UserControlAccess::setSite(UserControl& control, IControlSite* site) {
-    control.state_->site = ComPtr<IControlSite>(site);
-}
-
-IControlSite* UserControlAccess::site(const UserControl& control) {
-    return control.state_->site.get();
-}
-
-void UserControlAccess::initProperties(UserControl& control) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    control.UserControl_InitProperties();
-}
-
-void UserControlAccess::readProperties(UserControl& control, PropertyBag& bag) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    control.UserControl_ReadProperties(bag);
-}
-
-void UserControlAccess::writeProperties(UserControl& control, PropertyBag& bag) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    control.UserControl_WriteProperties(bag);
-}
-
-void UserControlAccess::setExtent(UserControl& control, float width, float height) {
-    resize(control, width, height, true);
-}
-
-void UserControlAccess::requestExtent(UserControl& control, float width, float height) {
-    resize(control, width, height, false);
-}
-
-void UserControlAccess::resize(UserControl& control, float width, float height, bool byHost) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    auto& s = *control.state_;
-    forms::PictureBox& surface = control.surface();
-    const bool first = byHost && !s.sized;
-    if (byHost)
-        s.sized = true;
-    const bool changed = surface.width() != width || surface.height() != height;
-    if (changed) {
-        // The window runtime raises its own resize only on a loaded, enabled window; the control
-        // is resized whatever state it and its window are in.
-        ++s.sizing;
-        surface.setSize(width, height);
-        --s.sizing;
-    }
-    if (changed || first)
-        control.UserControl_Resize();
-}
-
-void UserControlAccess::surfaceResized(UserControl& control) {
-    if (control.state_->sizing > 0)
-        return;
-    ComPtr<UserControl> keep(&control);
-    control.UserControl_Resize();
-}
-
-void UserControlAccess::show(UserControl& control) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    control.state_->shown = true;
-    control.UserControl_Show();
-}
-
-void UserControlAccess::hide(UserControl& control) {
-    ComPtr<UserControl> keep(&control);
-    forms::HandlerScope scope;
-    control.state_->shown = false;
-    control.UserControl_Hide();
-}
-
-bool UserControlAccess::shown(const UserControl& control) {
-    return control.state_->shown;
-}
-
-const InterfaceDesc* UserControlAccess::eventInterface(const UserControl& control) {
-    const auto& s = *control.state_;
-    if (!s.binding || !s.library || s.binding->eventsIndex == SIZE_MAX)
-        return nullptr;
-    return &s.library->typeLib().interfaces[s.binding->eventsIndex];
-}
-
-void UserControlAccess::setPendingSurface(forms::PictureBox* surface) {
-    pendingSurface = surface;
-}
-
-void UserControlAccess::detachSurface(UserControl& control) {
-    auto& s = *control.state_;
-    if (s.surface && s.surface != s.ownSurface.get()) {
-        disconnectSurface(*s.surface);
-        s.surface = nullptr;
-    }
 }

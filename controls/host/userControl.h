@@ -38,6 +38,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct UserControlState;
@@ -158,3 +159,18 @@ private:
     friend class UserControlAccess;
     std::unique_ptr<UserControlState> state_;
 };
+
+// A handler for an event of one of the control's parts (or of its surface) that runs `member` on
+// `control`, holding the control alive while the member runs: a host's handler of an event the
+// member raises may release the control (by unloading the window that holds it) while the member
+// still has work to do.
+//
+//     picLeft.onClick = partHandler(*this, &gsbScrollBar::picLeft_Click);
+template <class C, class... A>
+std::function<void(A...)> partHandler(C& control, void (C::*member)(A...)) {
+    static_assert(std::is_base_of_v<UserControl, C>, "a member of a control class");
+    return [&control, member](A... args) {
+        ComPtr<UserControl> keep(&control);
+        (control.*member)(args...);
+    };
+}

@@ -44,29 +44,6 @@ bool isAlignment(eThumbAlign a) {
            a == eThumbAlign::eAlignBottom;
 }
 
-// Stored values are taken as they are; one that is not a number at all (text in an edited bag)
-// counts as missing.
-std::int32_t readInt(const PropertyBag& bag, const char* key, const Variant& defaultValue) {
-    std::int32_t out = 0;
-    if (FAILED(bag.ReadProperty(key, defaultValue).toInt32(out)))
-        defaultValue.toInt32(out);
-    return out;
-}
-
-bool readBool(const PropertyBag& bag, const char* key, bool defaultValue) {
-    bool out = defaultValue;
-    if (FAILED(bag.ReadProperty(key, defaultValue).toBool(out)))
-        out = defaultValue;
-    return out;
-}
-
-forms::Picture readPicture(const PropertyBag& bag, const char* key) {
-    forms::Picture out;
-    if (FAILED(bag.ReadProperty(key, Variant::noPicture()).toPicture(out)))
-        out = forms::Picture();
-    return out;
-}
-
 } // namespace
 
 gsbScrollBar::gsbScrollBar()
@@ -91,30 +68,12 @@ gsbScrollBar::gsbScrollBar()
 
     // Each handler holds the control alive: a host's handler of Change or Scroll may release it
     // (by unloading the window that holds it) while the handler still has work to do.
-    picBG.onMouseDown = [this](int b, int s, float x, float y) {
-        ComPtr<UserControl> keep(this);
-        picBG_MouseDown(b, s, x, y);
-    };
-    picLeft.onClick = [this] {
-        ComPtr<UserControl> keep(this);
-        picLeft_Click();
-    };
-    picRight.onClick = [this] {
-        ComPtr<UserControl> keep(this);
-        picRight_Click();
-    };
-    picTHUMB.onMouseDown = [this](int b, int s, float x, float y) {
-        ComPtr<UserControl> keep(this);
-        picTHUMB_MouseDown(b, s, x, y);
-    };
-    picTHUMB.onMouseMove = [this](int b, int s, float x, float y) {
-        ComPtr<UserControl> keep(this);
-        picTHUMB_MouseMove(b, s, x, y);
-    };
-    picTHUMB.onMouseUp = [this](int b, int s, float x, float y) {
-        ComPtr<UserControl> keep(this);
-        picTHUMB_MouseUp(b, s, x, y);
-    };
+    picBG.onMouseDown = partHandler(*this, &gsbScrollBar::picBG_MouseDown);
+    picLeft.onClick = partHandler(*this, &gsbScrollBar::picLeft_Click);
+    picRight.onClick = partHandler(*this, &gsbScrollBar::picRight_Click);
+    picTHUMB.onMouseDown = partHandler(*this, &gsbScrollBar::picTHUMB_MouseDown);
+    picTHUMB.onMouseMove = partHandler(*this, &gsbScrollBar::picTHUMB_MouseMove);
+    picTHUMB.onMouseUp = partHandler(*this, &gsbScrollBar::picTHUMB_MouseUp);
 }
 
 // --- persistence ---------------------------------------------------------------------------------
@@ -132,21 +91,21 @@ void gsbScrollBar::UserControl_InitProperties() {
 void gsbScrollBar::UserControl_ReadProperties(PropertyBag& PropBag) {
     // Members are taken as stored, past the setters' rules; only the pictures go through their
     // assignment, which shows the parts for ButtonsVisible, so that comes first.
-    Max = readInt(PropBag, keyMax, Variant(static_cast<double>(bagMax)));
-    Min = readInt(PropBag, keyMin, Variant(0));
-    ButtonsVisible = readBool(PropBag, keyButtonsVisible, true);
-    ThumbAlignment = static_cast<eThumbAlign>(readInt(PropBag, keyThumbAlignment, Variant(0)));
-    assignPicture(PartPicture::Background, readPicture(PropBag, keyPictureBackground));
-    assignPicture(PartPicture::Right, readPicture(PropBag, keyPictureRight));
-    assignPicture(PartPicture::Left, readPicture(PropBag, keyPictureLeft));
-    assignPicture(PartPicture::Thumb, readPicture(PropBag, keyPictureThumb));
-    value = readInt(PropBag, keyValue, Variant(0));
-    picBG.setBackColor(
-        static_cast<std::uint32_t>(readInt(PropBag, keyBackColor, Variant(bagBackColor))));
-    LargeChange = readInt(PropBag, keyLargeChange, Variant(10));
-    SmallChange = readInt(PropBag, keySmallChange, Variant(1));
-    AutoSize = readBool(PropBag, keyAutoSize, false); // the track's own switch stays as it is
-    setEnabled(readBool(PropBag, keyEnabled, true));
+    Max = PropBag.readInt32(keyMax, bagMax);
+    Min = PropBag.readInt32(keyMin, 0);
+    ButtonsVisible = PropBag.readBool(keyButtonsVisible, true);
+    ThumbAlignment = static_cast<eThumbAlign>(PropBag.readInt32(keyThumbAlignment, 0));
+    assignPicture(PartPicture::Background, PropBag.readPicture(keyPictureBackground));
+    assignPicture(PartPicture::Right, PropBag.readPicture(keyPictureRight));
+    assignPicture(PartPicture::Left, PropBag.readPicture(keyPictureLeft));
+    assignPicture(PartPicture::Thumb, PropBag.readPicture(keyPictureThumb));
+    value = PropBag.readInt32(keyValue, 0);
+    picBG.setBackColor(static_cast<std::uint32_t>(
+        PropBag.readInt32(keyBackColor, static_cast<std::int32_t>(bagBackColor))));
+    LargeChange = PropBag.readInt32(keyLargeChange, 10);
+    SmallChange = PropBag.readInt32(keySmallChange, 1);
+    AutoSize = PropBag.readBool(keyAutoSize, false); // the track's own switch stays as it is
+    setEnabled(PropBag.readBool(keyEnabled, true));
 }
 
 void gsbScrollBar::UserControl_WriteProperties(PropertyBag& PropBag) {

@@ -16,8 +16,8 @@
 
 namespace forms {
 
-void applyTaskbarFlag(QWidget* window, bool show); // system.cpp
-void flushWindowSystem();                          // system.cpp
+void applyTaskbarFlag(QWidget* window, bool show); // taskbar.cpp
+void flushWindowSystem();                          // taskbar.cpp
 
 namespace {
 
@@ -410,8 +410,6 @@ void unloadAllForms() {
         (*it)->unload();
 }
 
-namespace {
-
 // On the platform, letting pending events run paints a window that was just shown. A window
 // system that maps windows asynchronously (X11 with a window manager) exposes it only a moment
 // later, so a window shown for the first time is waited for, a bounded while, until it is on the
@@ -444,44 +442,17 @@ void awaitFirstPaints() {
         fp(form.get()).firstPaintPending = false; // never waited for twice
 }
 
-} // namespace
-
-void doEvents() {
-    ensureApplication();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    awaitFirstPaints();
-    if (life().depth == 0)
-        deleteUnloadedIfIdle();
+bool anyFormLoaded() {
+    return !life().loaded.empty();
 }
-
-void runEventLoop() {
-    ensureApplication();
-    Lifecycle& l = life();
-    if (!l.loaded.empty()) {
-        l.loopRunning = true;
-        QApplication::exec();
-        l.loopRunning = false;
-    }
+void setEventLoopRunning(bool running) {
+    life().loopRunning = running;
+}
+void deleteUnloadedForms() {
     deleteUnloadedIfIdle();
 }
-
-void whenIdle(std::function<void()> call) {
-    ensureApplication();
-    QTimer::singleShot(0, qApp, std::move(call));
-}
-
-void interceptEnd(std::function<void()> interceptor) {
-    life().endInterceptor = std::move(interceptor);
-}
-
-void endNow() {
-    if (auto& intercept = life().endInterceptor) {
-        auto copy = intercept;
-        copy();
-        return;
-    }
-    std::fflush(nullptr);
-    _exit(0);
+std::function<void()>& endInterceptor() {
+    return life().endInterceptor;
 }
 
 } // namespace forms

@@ -10,8 +10,8 @@
 // - Form: a top-level window. A window class derives from Form, names its description in the
 //   constructor (Form(":/windows/frmSet.json") builds the controls it lists), takes references to
 //   its controls (pictureBox("picGame"), label("lblMoveF")...), binds handlers by control and event
-//   name (bind("picGame_MouseMove", &frmGame::picGame_MouseMove)) and overrides Form_Load and
-//   Form_Unload. Each class has one program-wide default instance, DefaultInstance<frmGame>: the
+//   name (bind("picGame_MouseMove", &FrmGame::picGame_MouseMove)) and overrides Form_Load and
+//   Form_Unload. Each class has one program-wide default instance, DefaultInstance<FrmGame>: the
 //   first touch creates the window and runs Form_Load; unload() runs Form_Unload, hides the window
 //   and releases the instance at once, but the objects are deleted only when no handler runs any
 //   more, so a handler may unload its own window and return.
@@ -305,7 +305,7 @@ public:
     // Adds a control made by code under a name, so that handlers bind to it; the window owns it.
     Control& addControl(std::unique_ptr<Control> control);
 
-    // Binds a handler by "control_Event" name, e.g. bind("butGame_Click", &frmSet::butGame_Click).
+    // Binds a handler by "control_Event" name, e.g. bind("butGame_Click", &FrmSet::butGame_Click).
     // A name that matches no control or event of the description throws std::logic_error; a control
     // the description lists but that could not be made (a control library missing) takes it
     // silently.

@@ -64,9 +64,6 @@ struct ControlPrivate {
     std::vector<WindowHandle> toolTipWindows; // owned tooltip windows
 
     bool windowless() const { return kind == Kind::Label || kind == Kind::Image; }
-    bool receivesPointer() const {
-        return kind == Kind::PictureBox || kind == Kind::Label || kind == Kind::Image;
-    }
     // Whether events of this control may reach the program now.
     bool deliverable() const;
     // Places the widget from the twips, by the one rule.
@@ -210,5 +207,14 @@ void restack(ControlPrivate& container);
 // Window lifecycle.
 void scheduleDeletion();
 int handlerDepth();
+// What the event loop and the end (system.cpp) need of it: whether any window is loaded, that the
+// loop runs (it ends when the last window goes), the deletion of unloaded windows once no handler
+// runs, and the interceptor of endNow.
+bool anyFormLoaded();
+void setEventLoopRunning(bool running);
+void deleteUnloadedForms();
+std::function<void()>& endInterceptor();
+// Waits, a bounded while, until each window shown for the first time is on the screen and painted.
+void awaitFirstPaints();
 
 } // namespace forms

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -146,6 +147,45 @@ const QImage& imageOf(const Picture& picture) {
     return picture.data() ? picture.data()->image : none;
 }
 
+// ---- The event loop and the end ---------------------------------------------------------------
+
+void doEvents() {
+    ensureApplication();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    awaitFirstPaints();
+    if (handlerDepth() == 0)
+        deleteUnloadedForms();
+}
+
+void runEventLoop() {
+    ensureApplication();
+    if (anyFormLoaded()) {
+        setEventLoopRunning(true);
+        QApplication::exec();
+        setEventLoopRunning(false);
+    }
+    deleteUnloadedForms();
+}
+
+void whenIdle(std::function<void()> call) {
+    ensureApplication();
+    QTimer::singleShot(0, qApp, std::move(call));
+}
+
+void interceptEnd(std::function<void()> interceptor) {
+    endInterceptor() = std::move(interceptor);
+}
+
+void endNow() {
+    if (auto& intercept = endInterceptor()) {
+        auto copy = intercept;
+        copy();
+        return;
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 // ---- Window handles ---------------------------------------------------------------------------
 
 namespace {
@@ -230,120 +270,9 @@ void endCaptureOnRelease() {
     ReleaseCapture();
 }
 
-// ---- Tooltips ---------------------------------------------------------------------------------
-
-namespace {
-
-struct Tool {
-    PixelRect rect;
-    std::string text;
-};
-
-struct ToolTipWindow {
-    WindowHandle owner = 0;
-    std::map<WindowHandle, Tool> tools;
-};
-
-struct ToolTips {
-    std::map<WindowHandle, ToolTipWindow> windows;
-    WindowHandle next = 0x70010;
-};
-
-ToolTips& tips() {
-    static ToolTips* t = new ToolTips;
-    return *t;
-}
-
-} // namespace
-
-WindowHandle createToolTipWindow(WindowHandle owner) {
-    Control* c = controlFromHandle(owner);
-    if (!c)
-        return 0;
-    ToolTips& t = tips();
-    WindowHandle id = t.next;
-    t.next += 4;
-    t.windows[id].owner = owner;
-    c->priv().toolTipWindows.push_back(id);
-    return id;
-}
-
-std::vector<WindowHandle> toolTipWindowsOf(WindowHandle owner) {
-    Control* c = controlFromHandle(owner);
-    return c ? c->priv().toolTipWindows : std::vector<WindowHandle>();
-}
-
-void addTool(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect,
-             std::string text) {
-    auto& w = tips().windows;
-    auto it = w.find(toolTipWindow);
-    Control* c = controlFromHandle(tool);
-    if (it == w.end() || !c)
-        return;
-    it->second.tools[tool] = Tool{rect, std::move(text)};
-    // Shown also while the window is not the active one (the toolkit asks the window).
-    if (c->priv().widget)
-        c->priv().widget->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
-}
-
-void setToolRect(WindowHandle toolTipWindow, WindowHandle tool, const PixelRect& rect) {
-    auto& w = tips().windows;
-    auto it = w.find(toolTipWindow);
-    if (it == w.end())
-        return;
-    auto t = it->second.tools.find(tool);
-    if (t != it->second.tools.end())
-        t->second.rect = rect;
-}
-
-bool toolInfo(WindowHandle toolTipWindow, WindowHandle tool, PixelRect* rect, std::string* text) {
-    auto& w = tips().windows;
-    auto it = w.find(toolTipWindow);
-    if (it == w.end())
-        return false;
-    auto t = it->second.tools.find(tool);
-    if (t == it->second.tools.end())
-        return false;
-    if (rect)
-        *rect = t->second.rect;
-    if (text)
-        *text = t->second.text;
-    return true;
-}
-
-bool toolTipAt(const ControlPrivate& d, QPoint pixel, QString* text, QRect* rect) {
-    for (auto& [id, window] : tips().windows) {
-        auto t = window.tools.find(d.handle);
-        if (t == window.tools.end() || t->second.text.empty())
-            continue;
-        const PixelRect& r = t->second.rect;
-        if (pixel.x() >= r.left && pixel.x() < r.right && pixel.y() >= r.top &&
-            pixel.y() < r.bottom) {
-            *text = toQString(t->second.text);
-            *rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-            return true;
-        }
-    }
-    return false;
-}
-
 void releaseCaptureOf(const ControlPrivate& d) {
     if (captured == d.handle)
         ReleaseCapture();
-}
-
-void forgetControl(ControlPrivate& d) {
-    releaseCaptureOf(d);
-    auto& windows = tips().windows;
-    // Its tooltip windows go with it, and it stops being a tool of any other.
-    for (WindowHandle id : d.toolTipWindows)
-        windows.erase(id);
-    d.toolTipWindows.clear();
-    for (auto& [id, window] : windows)
-        window.tools.erase(d.handle);
-    // The windows of the controls inside it go with its own, and so do their tooltip windows.
-    for (Control* child : d.children)
-        forgetControl(child->priv());
 }
 
 // ---- Single instance ------------------------------------------------------------------------
@@ -422,88 +351,6 @@ std::string resolvePictureReference(std::string_view reference, std::string_view
     if (baseDirectory.empty())
         return ref;
     return std::string(baseDirectory) + "/" + ref;
-}
-
-// ---- The taskbar flag -------------------------------------------------------------------------
-
-#if QUELMORA_HAVE_XCB
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
-
-} // namespace
-#endif
-
-// What the windows asked of the window system goes to it now rather than when events are next
-// processed, so that it maps a window while the program goes on.
-void flushWindowSystem() {
-#if QUELMORA_HAVE_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        x11 && x11->connection())
-        xcb_flush(x11->connection());
-#endif
-}
-
-// The toolkit has no setting for a taskbar button: on X11 it is the window manager's
-// _NET_WM_STATE_SKIP_TASKBAR (and _SKIP_PAGER) state. Before the window is mapped the client
-// writes the state itself (the toolkit keeps states it did not set); afterwards it asks the
-// window manager. Other platforms have no taskbar to leave out.
-void applyTaskbarFlag(QWidget* window, bool show) {
-#if QUELMORA_HAVE_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t* c = x11->connection();
-    auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    xcb_atom_t skip[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                         atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    if (!window->isVisible()) {
-        std::vector<xcb_atom_t> atoms;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            auto* data = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
-            atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        for (xcb_atom_t a : skip) {
-            std::erase(atoms, a);
-            if (!show)
-                atoms.push_back(a);
-        }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                            std::uint32_t(atoms.size()), atoms.data());
-    } else {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = state;
-        event.data.data32[0] = show ? 0 : 1; // remove, add
-        event.data.data32[1] = skip[0];
-        event.data.data32[2] = skip[1];
-        event.data.data32[3] = 1; // from a normal application
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_send_event(c, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
-    }
-    xcb_flush(c);
-#else
-    (void)window;
-    (void)show;
-#endif
 }
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
+#include "controls/host/registration.h"
 #include "runtime/registry/registry.h"
 
 #include <dlfcn.h>
@@ -29,9 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     regUseHive(folder + "/hive.db");
     void* library = dlopen(QUELMORA_PELORIN_PATH, RTLD_NOW | RTLD_LOCAL);
     check(library != nullptr);
-    auto registerServer =
-        reinterpret_cast<DllRegisterServerFunction>(dlsym(library, "DllRegisterServer"));
-    check(registerServer && registerServer() == S_OK);
+    check(callSelfRegistration(QUELMORA_PELORIN_PATH).outcome == SelfRegistration::Outcome::Done);
     window = &forms::loadForm<forms::Form>();
     window->move(0, 0, 9000, 6000);
     return 0;

@@ -12,6 +12,7 @@
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
 #include "controls/host/hosting.h"
+#include "controls/host/registration.h"
 #include "game/frmGame.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
@@ -39,10 +40,8 @@ protected:
         });
         library_ = dlopen(QUELMORA_TAVISK_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(library_) << dlerror();
-        auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(dlsym(library_, "DllRegisterServer"));
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
+        const SelfRegistration registered = callSelfRegistration(QUELMORA_TAVISK_PATH);
+        ASSERT_EQ(registered.outcome, SelfRegistration::Outcome::Done) << registered.detail;
         installControlHost();
         resetGameState();
     }

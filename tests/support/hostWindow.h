@@ -10,6 +10,7 @@
 
 #include "controls/host/classObjects.h"
 #include "controls/host/controlLibrary.h"
+#include "controls/host/registration.h"
 #include "runtime/forms/testing.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,9 @@ protected:
         forms::interceptEnd([] {});
         library_ = dlopen(libraryPath_, RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(library_) << dlerror();
-        auto registerServer =
-            reinterpret_cast<DllRegisterServerFunction>(symbol("DllRegisterServer"));
-        ASSERT_TRUE(registerServer);
-        ASSERT_EQ(registerServer(), S_OK);
+        // Registered as quelmora-regsvr and the program register a library.
+        const SelfRegistration registered = callSelfRegistration(libraryPath_);
+        ASSERT_EQ(registered.outcome, SelfRegistration::Outcome::Done) << registered.detail;
         window = &forms::loadForm<HostWindow>();
         window->show();
     }

@@ -102,4 +102,65 @@ TEST(PropertyBag, MalformedJsonIsRefusedWithAReason) {
     }
 }
 
+// The typed reads a control's ReadProperties makes: what is stored, converted as Variant converts,
+// else the default.
+TEST(PropertyBag, TypedReadsGiveTheDefaultForAMissingKey) {
+    PropertyBag bag;
+    EXPECT_TRUE(bag.readBool("Enabled", true));
+    EXPECT_FALSE(bag.readBool("AutoSize", false));
+    EXPECT_EQ(bag.readInt32("Max", 2147483647), 2147483647);
+    EXPECT_EQ(bag.readInt32("Min", -7), -7); // not 0, as an empty Variant would convert
+    EXPECT_EQ(bag.readText("ToolTipText", "Начать"), "Начать");
+    EXPECT_TRUE(bag.readPicture("PictureUp").isNone());
+}
+
+TEST(PropertyBag, TypedReadsTakeWhatIsStoredWithoutRegardToCase) {
+    PropertyBag bag;
+    const forms::Picture dot = forms::Picture::fromPixels(1, 1, {0x000000FF});
+    bag.set("enabled", false);
+    bag.set("max", 3);
+    bag.set("tooltiptext", "Меню");
+    bag.set("pictureup", dot);
+    bag.set("picturedown", Variant(forms::Picture::withoutImage()));
+    EXPECT_FALSE(bag.readBool("Enabled", true));
+    EXPECT_EQ(bag.readInt32("Max", 2147483647), 3);
+    EXPECT_EQ(bag.readText("ToolTipText", ""), "Меню");
+    EXPECT_EQ(bag.readPicture("PictureUp"), dot); // the stored object itself, not a copy
+    const forms::Picture empty = bag.readPicture("PictureDown");
+    EXPECT_FALSE(empty.isNone());
+    EXPECT_FALSE(empty.hasImage());
+}
+
+TEST(PropertyBag, TypedReadsConvertAsVariantDoes) {
+    PropertyBag bag;
+    bag.set("a", 2);      // a number as a Boolean
+    bag.set("b", "True"); // a text that names one
+    bag.set("c", true);   // a Boolean as a number
+    bag.set("d", "12");   // a text that is a number
+    bag.set("e", 1.5);    // a number as a text
+    EXPECT_TRUE(bag.readBool("a", false));
+    EXPECT_TRUE(bag.readBool("b", false));
+    EXPECT_EQ(bag.readInt32("c", 0), -1);
+    EXPECT_EQ(bag.readInt32("d", 0), 12);
+    EXPECT_EQ(bag.readText("e", ""), "1.5");
+}
+
+// An edited bag may hold anything under a key: a value that does not convert counts as missing.
+TEST(PropertyBag, TypedReadsGiveTheDefaultForAValueOfAnotherKind) {
+    PropertyBag bag;
+    bag.set("Enabled", "ja");
+    bag.set("Max", "viel");
+    bag.set("Min", Variant::noPicture());
+    bag.set("PictureUp", 5);
+    bag.set("PictureDown", "art/none.png");
+    bag.set("ToolTipText", Variant::noPicture());
+    EXPECT_TRUE(bag.readBool("Enabled", true));
+    EXPECT_FALSE(bag.readBool("Enabled", false));
+    EXPECT_EQ(bag.readInt32("Max", 2147483647), 2147483647);
+    EXPECT_EQ(bag.readInt32("Min", 4), 4);
+    EXPECT_TRUE(bag.readPicture("PictureUp").isNone());
+    EXPECT_TRUE(bag.readPicture("PictureDown").isNone());
+    EXPECT_EQ(bag.readText("ToolTipText", "Начать"), "Начать");
+}
+
 } // namespace
