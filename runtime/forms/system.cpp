@@ -72,6 +72,15 @@ bool x11DisplayOpens(const std::string& name) {
 #endif
 }
 
+// Where the toolkit may take the Wayland platform: one named, or none named and a compositor
+// in the session (the toolkit prefers it there).
+bool mayRunOnWayland() {
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    if (!platform.empty())
+        return platform.rfind("wayland", 0) == 0;
+    return !environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland";
+}
+
 std::string& desktopEntry() {
     static std::string* name = new std::string;
     return *name;
@@ -106,6 +115,13 @@ std::string displayProblem() {
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
+    // The Wayland plugin asks its OpenGL buffer integration whether it may draw window frames
+    // when the first window is shown, and so starts EGL and the whole Mesa stack (some 50 MB)
+    // although every window here is painted by the raster engine. The frames are not wanted (our
+    // windows are borderless; a compositor that draws frames still does), and without them the
+    // integration is never started. A value the user set is left as it is.
+    if (mayRunOnWayland())
+        ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
     static int argc = 1;
     static char name[] = "quelmora";
     static char* argv[] = {name, nullptr};

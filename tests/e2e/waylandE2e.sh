@@ -25,6 +25,14 @@ wait_shown() { # W H: waits until what shows is that size; sets $wx $wy
     wait_for 150 is_shown "$1" "$2" || fail "no $1 x $2 window shows: $(shown)"
     read -r _ _ wx wy <<<"$(shown)"
 }
+# A raster program stays raster: neither Mesa's EGL nor its drivers nor LLVM are mapped (the
+# toolkit's own libEGL.so.1, a small dispatcher linked by every Qt program, is).
+opengl_mapped() { grep -aoE '[^/ ]*(EGL_mesa|LLVM|_dri)[^/ ]*\.so[^ ]*' "/proc/$app/maps" | sort -u || true; }
+no_opengl() {
+    local mapped
+    mapped=$(opengl_mapped | tr '\n' ' ')
+    [ -z "$mapped" ] || fail "the program maps the OpenGL stack at $1: $mapped"
+}
 errors() { grep -av '^\[ *[0-9.]*\] ' "$XS_DIR/err" || true; }
 asked() { grep -a "$1" "$XS_DIR/err"; }
 
@@ -36,6 +44,7 @@ sx=$wx sy=$wy
 asked 'xdg_toplevel@[0-9]*\.set_app_id("org.ferrowind.Quelmora")' >/dev/null ||
     fail "the app id is not org.ferrowind.Quelmora: $(asked set_app_id | head -1)"
 echo "the settings window shows, app id org.ferrowind.Quelmora"
+no_opengl "the settings window"
 
 # Onto "Начать игру", and straight out of the window: its face is flat again.
 xdotool mousemove $((sx + 80)) $((sy + 180))
@@ -55,6 +64,8 @@ gx=$wx gy=$wy
 board=$("$look" board "$XS_DIR/wl.png" "$gx" "$gy" 0) || fail "the board reads $board"
 [ -z "${board//[345]/}" ] || fail "the new board is not full: $board"
 echo "a full board of 3 colours"
+no_opengl "the game window"
+echo "no OpenGL stack mapped"
 
 # Nothing on standard error but what WAYLAND_DEBUG asked for (no word of a refused grab).
 [ -z "$(errors)" ] || fail "the program said on standard error: $(errors | head -5)"
