@@ -11,7 +11,7 @@
 // the brick first and the screen left to settle, so a press starts from a quiet window. Events go
 // through XTest (libxdo, as the end-to-end tests send them). A click or press that changes nothing
 // within 2 s is counted as lost and made again. Prints the medians.
-#include "bench/support/median.h"
+#include "bench/support/figures.h"
 #include "bench/support/screenFigure.h"
 
 #include <X11/Xlib.h>

@@ -10,6 +10,8 @@
 // process it started (COMMAND may be `env VAR=VALUE PROGRAM`: env becomes the program). Then it
 // ends the program and waits for the area to go black. Prints one line per start and the medians,
 // and every session against the first.
+#include "bench/support/figures.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -63,14 +65,6 @@ int shownWidth(const Session& s) {
     return right < left ? 0 : right - left + 1;
 }
 
-long residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
 void startOnce(Session& s, int width, int rssDelayMs, bool counted) {
     pid_t pid = 0;
     const auto begin = Clock::now();
@@ -102,12 +96,6 @@ void startOnce(Session& s, int width, int rssDelayMs, bool counted) {
     std::printf("%-12s start to the window %8.1f ms   resident %7.1f MB\n", s.label.c_str(), ms,
                 mb);
     std::fflush(stdout);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int usage() {

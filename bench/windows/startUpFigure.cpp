@@ -10,7 +10,7 @@
 // resident memory. Then it ends the program and waits for both squares to go black again. Prints
 // one line per start and the medians, and, when the first two PROGRAMs are the bare window and
 // the bare window with picture and text, the others measured against them.
-#include "bench/support/median.h"
+#include "bench/support/figures.h"
 
 #include <xcb/xcb.h>
 
@@ -50,14 +50,6 @@ bool squareShown(const Screen& s, int x, int y) {
     const bool shown = std::any_of(data, data + length, [](uint8_t b) { return b != 0; });
     std::free(reply);
     return shown;
-}
-
-long residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
 }
 
 struct Square {

@@ -6,7 +6,7 @@
 // column), waits until the panel has settled, then moves onto BRICK (a brick of a group worth
 // other than 0), and the panel rectangle of the root window is read until it changes. The moves
 // go through XTest (libxdo, as the end-to-end tests send them). Prints each run and the median.
-#include "bench/support/median.h"
+#include "bench/support/figures.h"
 #include "bench/support/screenFigure.h"
 
 #include <X11/Xlib.h>
