@@ -56,6 +56,25 @@ fi
 preg() { player "$reg" "$@"; }
 pstored() { preg query "$key" /v "$1" 2>/dev/null | sed -n "s/^    $1    REG_SZ    //p"; }
 
+# The sanitizers' suppression files are read by the program, as `nobody` too: they go with the copy.
+readable_suppressions() {
+    [ -n "${copy:-}" ] || return 0
+    local var options part parts
+    for var in ASAN_OPTIONS LSAN_OPTIONS; do
+        options=
+        IFS=: read -ra parts <<<"${!var:-}"
+        for part in "${parts[@]}"; do
+            if [[ $part == suppressions=* ]] && [ -r "${part#suppressions=}" ]; then
+                cp "${part#suppressions=}" "$copy/$var.supp"
+                chmod a+r "$copy/$var.supp"
+                part=suppressions=$copy/$var.supp
+            fi
+            [ -n "$part" ] && options+=${options:+:}$part
+        done
+        export "$var=$options"
+    done
+}
+
 # ---- one case
 
 # The hive of an earlier run: the controls registered, settings and a short table of three rows.
@@ -175,6 +194,7 @@ menu_rows() {
 
 run_case() {
     start_game_session
+    readable_suppressions
     export HOME="$XS_DIR/home"
     chmod 755 "$XS_DIR"
     mounted=
