@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #if QUELMORA_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
 #include <cstring>
 #include <xcb/xcb.h>
 #endif
