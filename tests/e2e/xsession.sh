@@ -6,7 +6,8 @@
 #
 #   start_xsession [WIDTHxHEIGHT]  the X server and the window manager up; DISPLAY names the display
 #   wait_for TENTHS COMMAND...     polls COMMAND until it succeeds, for at most TENTHS tenths of a
-#                                  second times E2E_PATIENCE (4 unless set); fails if it never did
+#                                  second of wall-clock time times E2E_PATIENCE (4 unless set);
+#                                  fails if it never did
 #   x_server_up                    the X server takes clients
 #   window_manager_up              the window manager manages the screen
 #   wait_mapped WINDOW             the window is mapped and the window manager shows it
@@ -29,14 +30,19 @@ xsession_cleanup() {
 
 XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# Microseconds of the wall clock, whatever the locale writes between seconds and their fraction.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# The bound is wall-clock time, not a count of tries: on a loaded machine a check that takes a
+# second would otherwise stretch a minute's wait past the test's own timeout, and the step would
+# never get to say what it waited for.
 wait_for() {
-    local tries=$(($1 * ${E2E_PATIENCE:-4}))
+    local deadline=$(($(now_us) + $1 * ${E2E_PATIENCE:-4} * 100000))
     shift
-    for _ in $(seq "$tries"); do
-        "$@" >/dev/null 2>&1 && return 0
+    until "$@" >/dev/null 2>&1; do
+        (($(now_us) < deadline)) || return 1
         sleep 0.1
     done
-    return 1
 }
 
 player_pause() { sleep "$1"; }
@@ -91,15 +97,14 @@ place_twice() {
     read -r settled_x settled_y <<<"$second"
 }
 wait_settled() {
-    local window=$1 tries=$((50 * ${E2E_PATIENCE:-4}))
+    local window=$1 deadline=$(($(now_us) + 50 * ${E2E_PATIENCE:-4} * 100000))
     shift
     settled_x= settled_y=
     # Not wait_for: place_twice sets the place for the caller.
-    for _ in $(seq "$tries"); do
-        place_twice "$window" "$@" 2>/dev/null && return 0
+    until place_twice "$window" "$@" 2>/dev/null; do
+        (($(now_us) < deadline)) || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # One try at the X server and the window manager; fails when either does not come up.
