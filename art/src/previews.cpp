@@ -364,6 +364,8 @@ int main(int argc, char** argv) {
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     // Never destroyed, as the runtime's own: windows may be touched until the process ends.
     auto* app = new QApplication(argc, argv);
+    // A text box's caret stands still, so that a grab never catches it half a blink apart.
+    QApplication::setCursorFlashTime(0);
     return art::runOnFolder(app->arguments(),
                             "writes FOLDER/previews/ from the program's own windows", run);
 }
