@@ -1,8 +1,8 @@
 #include "game/frmGame.h"
 
-#include "controls/host/hosting.h"
 #include "game/gameState.h"
 #include "game/levelLayouts.h"
+#include "game/placing.h"
 #include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/numbers.h"
@@ -19,22 +19,9 @@ constexpr forms::ColorWord panelColor = 0x828D6E;
 constexpr forms::ColorWord labelColor = 0xDBDED3;  // R 211, G 222, B 219
 constexpr forms::ColorWord numberColor = 0xCDD4C0; // R 192, G 212, B 205
 
-// The flat buttons are control-library controls: they move through their extender, so the control
-// hears of its new size. A button whose library is missing is simply not there.
-void placeButton(const forms::Form& form, const char* name, const Place& place) {
-    if (HostedControl* button = hostedControl(form, name))
-        button->Move(place.left, place.top, place.width, place.height);
-}
-
-void placeControl(forms::Control& control, const Place& place) {
-    control.move(place.left, place.top, place.width, place.height);
-}
+constexpr const char* description = ":/game/frmGame.json";
 
 } // namespace
-
-namespace {
-constexpr const char* description = ":/game/frmGame.json";
-}
 
 void prepareGameWindow() {
     forms::preparePictures(description);
@@ -69,13 +56,13 @@ void FrmGame::applyLevelLayout(int level) {
     const LevelLayout& layout = levelLayouts[static_cast<std::size_t>(level)];
     setPicture(image(layout.skin).picture());
     setSize(layout.width, layout.height);
-    placeButton(*this, "butMin", layout.butMin);
-    placeButton(*this, "butExt", layout.butExt);
+    placeHostedControl(*this, "butMin", layout.butMin);
+    placeHostedControl(*this, "butExt", layout.butExt);
     placeControl(picGame, layout.picGame);
     placeControl(picStat, layout.picStat);
     lblMoveF.setTransparent(true);
     lblMoveF.move(0, 0, layout.width, layout.height);
-    placeButton(*this, "butMenu", layout.butMenu);
+    placeHostedControl(*this, "butMenu", layout.butMenu);
 }
 
 void FrmGame::drawBoard() {

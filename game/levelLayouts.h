@@ -2,7 +2,7 @@
 
 // The game window's layout of each level, in twips within the window: its skin, its size and the
 // places of its controls. The game window lays itself out from this table, and art draws the
-// skins' wells and the previews around the same places, so a place is written once.
+// skins' wells around the same places, so a place is written once.
 
 #include <array>
 

@@ -2,11 +2,13 @@
 
 #include "game/gameState.h"
 #include "game/highScores.h"
+#include "game/placing.h"
 #include "game/session.h"
 #include "game/windowDrag.h"
 #include "storage/modReg.h"
 #include "windows/frmLoad.h"
 #include "windows/transitions.h"
+#include "windows/windowLayouts.h"
 
 #include <string>
 
@@ -25,10 +27,10 @@ FrmMenu::FrmMenu()
 
 void FrmMenu::Form_Load() {
     setPicture(imgSet.picture());
-    setSize(6000, 7500);
+    setSize(menuLayout.width, menuLayout.height);
     lblMoveF.setTransparent(true);
-    lblMoveF.move(0, 0, 6000, 7500);
-    picStat.move(105, 210, 5790, 6810);
+    lblMoveF.move(0, 0, menuLayout.width, menuLayout.height);
+    placeControl(picStat, menuLayout.picStat);
     drawHighScores();
 }
 

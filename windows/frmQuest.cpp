@@ -1,22 +1,11 @@
 #include "windows/frmQuest.h"
 
-#include "controls/host/hosting.h"
+#include "game/placing.h"
 #include "game/windowDrag.h"
 #include "windows/transitions.h"
+#include "windows/windowLayouts.h"
 
 forms::DefaultInstance<FrmQuest> frmQuest;
-
-namespace {
-
-constexpr float windowWidth = 4500;
-constexpr float windowHeight = 1500;
-
-void placeButton(const forms::Form& form, const char* name, float left, float top) {
-    if (HostedControl* button = hostedControl(form, name))
-        button->Move(left, top, 1650, 300);
-}
-
-} // namespace
 
 FrmQuest::FrmQuest()
     : Form(":/windows/frmQuest.json"), picStat(pictureBox("picStat")), lblMoveF(label("lblMoveF")),
@@ -28,12 +17,12 @@ FrmQuest::FrmQuest()
 
 void FrmQuest::Form_Load() {
     setPicture(imgSet.picture());
-    setSize(windowWidth, windowHeight);
+    setSize(questLayout.width, questLayout.height);
     lblMoveF.setTransparent(true);
-    lblMoveF.move(0, 0, windowWidth, windowHeight);
-    picStat.move(120, 120, 4260, 870);
-    placeButton(*this, "butRetr", 150, 1100);
-    placeButton(*this, "butExit", 2700, 1100);
+    lblMoveF.move(0, 0, questLayout.width, questLayout.height);
+    placeControl(picStat, questLayout.picStat);
+    placeHostedControl(*this, "butRetr", questLayout.butRetr);
+    placeHostedControl(*this, "butExit", questLayout.butExit);
     drawQuestion();
 }
 

@@ -2,11 +2,13 @@
 
 #include "controls/host/hosting.h"
 #include "game/gameState.h"
+#include "game/placing.h"
 #include "game/windowDrag.h"
 #include "runtime/core/text.h"
 #include "storage/modReg.h"
 #include "storage/numbers.h"
 #include "windows/transitions.h"
+#include "windows/windowLayouts.h"
 
 #include <cstdint>
 
@@ -97,20 +99,17 @@ void FrmSet::drawNameCaption() {
 }
 
 void FrmSet::Form_Load() {
+    const SettingsLayout& layout = settingsLayout;
     setPicture(imgSet.picture());
-    move(0, 0, 5250, 3000);
+    move(0, 0, layout.width, layout.height);
     lblMoveF.setTransparent(true);
-    lblMoveF.move(0, 0, 5250, 3000);
-    if (HostedControl* butGame = hostedControl(*this, "butGame"))
-        butGame->Move(480, 2520, 1500, 375);
-    if (HostedControl* butExit = hostedControl(*this, "butExit"))
-        butExit->Move(3360, 2520, 1500, 375);
-    picLev.move(1080, 280, 3015, 255);
-    if (HostedControl* scrLev = hostedControl(*this, "scrLev"))
-        scrLev->Move(1080, 640, 3000, 210);
-    picPlan.move(1080, 1000, 3015, 255);
-    if (HostedControl* scrColor = hostedControl(*this, "scrColor"))
-        scrColor->Move(1080, 1360, 3000, 210);
+    lblMoveF.move(0, 0, layout.width, layout.height);
+    placeHostedControl(*this, "butGame", layout.butGame);
+    placeHostedControl(*this, "butExit", layout.butExit);
+    placeControl(picLev, layout.picLev);
+    placeHostedControl(*this, "scrLev", layout.scrLev);
+    placeControl(picPlan, layout.picPlan);
+    placeHostedControl(*this, "scrColor", layout.scrColor);
 
     const std::string storedLevel = readRegString(gameRoot, gameKeyPath, "GameLev");
     const std::string storedColors = readRegString(gameRoot, gameKeyPath, "GameCol");

@@ -1,13 +1,15 @@
 #pragma once
 
-// Where the windows place their picture boxes and controls, in twips (15 to a pixel), as their
-// load handlers set them. The backgrounds draw their wells around these places and the previews
-// put the buttons on them.
+// Where the windows place their picture boxes and controls, in twips (15 to a pixel). The places
+// the load handlers set are the product's own tables (game/levelLayouts.h with the level table,
+// windows/windowLayouts.h); the places a window keeps from its description are read from that
+// description. The backgrounds draw their wells around them.
 
-#include "game/gameState.h"
 #include "game/levelLayouts.h"
+#include "windows/windowLayouts.h"
 
 #include <QRect>
+#include <QString>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -27,33 +29,34 @@ struct Twips {
     }
 };
 
-struct GameLayout {
-    const char* skin;      // name of the skin holder
-    const char* levelName; // as the settings window names the level
-    Twips window, butMin, butExt, picGame, picStat, butMenu;
-    int boardCols, boardRows, cellSize;
-};
-
 constexpr Twips twipsOf(const Place& place) {
     return {place.left, place.top, place.width, place.height};
 }
 
-// The game window of a level as the game lays it out (levelLayouts) with the level's board
-// (levelTable): the one table both read.
+constexpr Twips windowOf(float width, float height) {
+    return {0, 0, width, height};
+}
+
+// The place of a control as the window's description gives it (":/windows/<window>.json",
+// embedded into this program); throws when the description or the control is not there.
+Twips designPlace(const QString& window, const QString& control);
+
+struct GameLayout {
+    const char* skin;      // name of the skin holder
+    const char* levelName; // as the settings window names the level
+    Twips window, butMin, butExt, picGame, picStat, butMenu;
+};
+
 constexpr GameLayout gameLayoutOf(std::size_t level, const char* levelName) {
     const LevelLayout& layout = levelLayouts[level];
-    const LevelGeometry& board = levelTable[level];
     return {layout.skin,
             levelName,
-            {0, 0, layout.width, layout.height},
+            windowOf(layout.width, layout.height),
             twipsOf(layout.butMin),
             twipsOf(layout.butExt),
             twipsOf(layout.picGame),
             twipsOf(layout.picStat),
-            twipsOf(layout.butMenu),
-            board.boardCols,
-            board.boardRows,
-            board.cellSize};
+            twipsOf(layout.butMenu)};
 }
 
 inline constexpr std::array<GameLayout, 3> gameLayouts = {{
@@ -62,38 +65,22 @@ inline constexpr std::array<GameLayout, 3> gameLayouts = {{
     gameLayoutOf(2, "Тяжелый"),
 }};
 
-namespace loader {
-inline constexpr Twips window{0, 0, 4515, 3000};
-inline constexpr Twips imgLoad{0, 0, 4500, 3000};
-inline constexpr Twips lblStat{360, 2520, 3855, 165};
-} // namespace loader
-
 namespace menu {
-inline constexpr Twips window{0, 0, 6000, 7500};
-inline constexpr Twips picStat{105, 210, 5790, 6810};
-inline constexpr Twips butSave{150, 7110, 1350, 300};
-inline constexpr Twips butLoad{1750, 7110, 1350, 300};
-inline constexpr Twips butSet{3300, 7110, 1350, 300};
-inline constexpr Twips butExit{4800, 7110, 1050, 300};
+inline constexpr Twips window = windowOf(menuLayout.width, menuLayout.height);
+inline constexpr Twips picStat = twipsOf(menuLayout.picStat);
 } // namespace menu
 
 namespace quest {
-inline constexpr Twips window{0, 0, 4500, 1500};
-inline constexpr Twips picStat{120, 120, 4260, 870};
-inline constexpr Twips butRetr{150, 1100, 1650, 300};
-inline constexpr Twips butExit{2700, 1100, 1650, 300};
+inline constexpr Twips window = windowOf(questLayout.width, questLayout.height);
+inline constexpr Twips picStat = twipsOf(questLayout.picStat);
 } // namespace quest
 
 namespace settings {
-inline constexpr Twips window{0, 0, 5250, 3000};
-inline constexpr Twips picLev{1080, 280, 3015, 255};
-inline constexpr Twips scrLev{1080, 640, 3000, 210};
-inline constexpr Twips picPlan{1080, 1000, 3015, 255};
-inline constexpr Twips scrColor{1080, 1360, 3000, 210};
-inline constexpr Twips picText{1080, 1680, 3015, 255};
-inline constexpr Twips txtName{1080, 2040, 3015, 285};
-inline constexpr Twips butGame{480, 2520, 1500, 375};
-inline constexpr Twips butExit{3360, 2520, 1500, 375};
+inline constexpr Twips window = windowOf(settingsLayout.width, settingsLayout.height);
+inline constexpr Twips picLev = twipsOf(settingsLayout.picLev);
+inline constexpr Twips scrLev = twipsOf(settingsLayout.scrLev);
+inline constexpr Twips picPlan = twipsOf(settingsLayout.picPlan);
+inline constexpr Twips scrColor = twipsOf(settingsLayout.scrColor);
 } // namespace settings
 
 } // namespace art

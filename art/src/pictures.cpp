@@ -200,7 +200,7 @@ QImage loaderSplash(int scale) {
     p.fillRect(40, 137, 220, 1, mix(ink::panel, ink::bevelLight, 0.25));
 
     // The status label is transparent: it shows its cream text over this dark strip.
-    const QRect label = loader::lblStat.pixels();
+    const QRect label = designPlace(QStringLiteral("frmLoad"), QStringLiteral("lblStat")).pixels();
     well(p, label.adjusted(-2, -2, 2, 2), QColor(31, 41, 38));
     return image;
 }
@@ -247,13 +247,15 @@ QImage settingsBackground(int scale) {
     QImage image = canvas(window.width(), window.height(), scale);
     QPainter p(&image);
     windowFrame(p, window);
-    for (const Twips& box : {settings::picLev, settings::picPlan, settings::picText}) {
+    const Twips picText = designPlace(QStringLiteral("frmSet"), QStringLiteral("picText"));
+    const Twips txtName = designPlace(QStringLiteral("frmSet"), QStringLiteral("txtName"));
+    for (const Twips& box : {settings::picLev, settings::picPlan, picText}) {
         well(p, box.pixels(), ink::field);
     }
     for (const Twips& bar : {settings::scrLev, settings::scrColor}) {
         well(p, bar.pixels(), ink::trackGrey);
     }
-    well(p, settings::txtName.pixels(), ink::field);
+    well(p, txtName.pixels(), ink::field);
 
     // The six brick colours stand in the margins, three a side, as on the board.
     for (int i = 0; i < 3; ++i) {

@@ -25,13 +25,4 @@ struct Picture {
 
 std::vector<Picture> drawPictures();
 
-// The previews of the windows as they will be composed: file name below art/previews/ and image.
-struct Preview {
-    QString file;
-    QString purpose;
-    QImage image;
-};
-
-std::vector<Preview> composePreviews(const std::vector<Picture>& pictures);
-
 } // namespace art

@@ -1,58 +1,82 @@
-// The windows as they will look: each background with its picture boxes, controls and buttons
-// placed where the windows' load handlers put them, filled with sample content drawn the way the
-// windows draw it. These are for looking at, not for the build.
+// quelmora-previews FOLDER: the program's own windows as a player sees them, written to
+// FOLDER/previews/. Each window is opened by its own code on the toolkit's offscreen platform, in
+// a hive of its own (a game under way, a few high scores, stored settings), with the control
+// libraries built beside this program registered into it as the game registers them, and grabbed
+// as it paints itself. The windows show the pictures the build embeds, the committed ones: after
+// redrawing art/pictures/, build again before this program runs. Two sheets beside the windows
+// put every button face and the controls' built-in parts side by side.
 
+#include "art/src/files.h"
 #include "art/src/layouts.h"
-#include "art/src/pictures.h"
 #include "art/src/style.h"
+
+#include "controls/host/classObjects.h"
+#include "controls/host/hosting.h"
+#include "game/frmGame.h"
 #include "game/gameState.h"
+#include "game/highScores.h"
+#include "game/session.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/testing.h"
+#include "runtime/registry/registry.h"
+#include "storage/modReg.h"
+#include "windows/frmLoad.h"
+#include "windows/frmMenu.h"
+#include "windows/frmQuest.h"
+#include "windows/frmSet.h"
+#include "windows/modMain.h"
 
-#include <QFontMetricsF>
-#include <map>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <stdexcept>
-
-namespace art {
+#include <vector>
 
 namespace {
 
-class Sheet {
-public:
-    explicit Sheet(const std::vector<Picture>& pictures) {
-        for (const Picture& picture : pictures) {
-            byFile_.emplace(picture.file, &picture.image);
-        }
-    }
-
-    const QImage& operator[](const QString& file) const {
-        auto found = byFile_.find(file);
-        if (found == byFile_.end()) {
-            throw std::logic_error("no picture " + file.toStdString());
-        }
-        return *found->second;
-    }
-
-private:
-    std::map<QString, const QImage*> byFile_;
+struct Preview {
+    QString file; // below previews/
+    QImage image;
 };
 
-// A face at a size in points, as the windows ask for Verdana.
-QFont verdana(double points, bool bold) {
-    QFont font = face(12, bold);
-    font.setPointSizeF(points);
-    return font;
+QImage toImage(const forms::inject::PixelImage& pixels) {
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const forms::ColorWord c = pixels.at(x, y);
+            image.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        }
+    }
+    return image;
 }
 
-QColor word(ColorWord w) {
-    return QColor(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
+// The window as it is painted once the events its opening raised have run.
+QImage grab(const forms::Form& window) {
+    forms::doEvents();
+    const QImage image = toImage(forms::inject::grabWindow(window));
+    if (image.isNull()) {
+        throw std::runtime_error("a window could not be grabbed");
+    }
+    return image;
 }
 
-// Text at a place in twips inside a box.
-void print(QPainter& p, const QRect& box, double x, double y, const QString& text,
-           const QFont& font, const QColor& color) {
-    p.save();
-    p.setClipRect(box);
-    textAt(p, box.left() + x / 15, box.top() + y / 15, text, font, color);
-    p.restore();
+// A control's place in its window, as the window put it.
+QRect placeOf(const forms::Control& control) {
+    return art::Twips{control.left(), control.top(), control.width(), control.height()}.pixels();
+}
+
+HostedControl& hosted(const forms::Form& window, const char* name) {
+    HostedControl* control = hostedControl(window, name);
+    if (!control) {
+        throw std::runtime_error(std::string("the window could not make ") + name +
+                                 " (are the control libraries built?)");
+    }
+    return *control;
+}
+
+void store(const std::string& name, const std::string& text) {
+    writeRegString(gameRoot, gameKeyPath, name, text);
 }
 
 // A fixed sequence, so that the sample board is the same on every run.
@@ -67,175 +91,149 @@ private:
     unsigned state_ = 20240607u;
 };
 
-// A board part-way through a game, drawn square by square as the board drawing does: each cell
-// ends one pixel before the next begins, so the squares tile the box.
-void sampleBoard(QPainter& p, const QRect& box, const GameLayout& layout, int colors) {
-    p.fillRect(box, ink::panel);
+// A board part-way through a game: columns further right have lost more bricks, as after a few
+// turns of play, and what is left lies at the bottom, as the rules leave it.
+Board sampleBoard(const LevelGeometry& level, int colors) {
+    Board board(level.boardCols, level.boardRows);
     Sequence random;
-    auto edge = [&](int i) { return (i * layout.cellSize) / 15; };
-    for (int x = 0; x <= layout.boardCols; ++x) {
-        // Columns further right have lost more bricks, as after a few turns of play.
-        const int gone =
-            (x * x * (layout.boardRows + 1)) / (layout.boardCols * layout.boardCols * 2) +
-            random.next(2);
-        for (int y = 0; y <= layout.boardRows; ++y) {
-            const QRect cell(box.left() + edge(x), box.top() + edge(y), edge(x + 1) - edge(x),
-                             edge(y + 1) - edge(y));
+    for (int x = 0; x <= level.boardCols; ++x) {
+        const int gone = (x * x * (level.boardRows + 1)) / (level.boardCols * level.boardCols * 2) +
+                         random.next(2);
+        for (int y = 0; y <= level.boardRows; ++y) {
             const int color = random.next(colors) + 3;
-            if (y < gone) {
-                p.fillRect(cell, QColor(0, 0, 0));
-            } else {
-                brick(p, cell, word(paletteColors[static_cast<std::size_t>(color)]));
+            board(x, y).color = static_cast<std::uint8_t>(y < gone ? 0 : color);
+        }
+    }
+    return board;
+}
+
+// The game window of a level on a game under way, as the menu's load opens it, with the pointer
+// on the largest group so that the status panel shows what it would score.
+QImage gameWindow(int level) {
+    const LevelGeometry& geometry = levelTable[static_cast<std::size_t>(level)];
+    game.levelIndex = level;
+    game.colorCount = 4 + level;
+    game.board = sampleBoard(geometry, game.colorCount);
+    game.bricksLeft = 0;
+    for (int x = 0; x <= geometry.boardCols; ++x) {
+        for (int y = 0; y <= geometry.boardRows; ++y) {
+            game.bricksLeft += game.board(x, y).color != 0 ? 1 : 0;
+        }
+    }
+    game.score = 1240 + 1000 * level;
+    game.bestScore = 5130 + 900 * level;
+    game.gameRestored = true;
+
+    FrmGame& window = *frmGame;
+    window.show();
+    int best = 0;
+    float bestX = 0;
+    float bestY = 0;
+    for (int x = 0; x <= geometry.boardCols; ++x) {
+        for (int y = 0; y <= geometry.boardRows; ++y) {
+            const float px = (static_cast<float>(x) + 0.5f) * static_cast<float>(geometry.cellSize);
+            const float py = (static_cast<float>(y) + 0.5f) * static_cast<float>(geometry.cellSize);
+            const int points = previewAt(game, px, py).value_or(0);
+            if (points > best) {
+                best = points;
+                bestX = px;
+                bestY = py;
             }
         }
     }
-}
-
-void status(QPainter& p, const QRect& box, int score, int selected, int best) {
-    p.fillRect(box, ink::panel);
-    const QFont font = verdana(10, true);
-    print(p, box, 100, 100, QStringLiteral("Очки: "), font, ink::text);
-    print(p, box, 2000, 100, QStringLiteral("Выбрано: "), font, ink::text);
-    print(p, box, 4200, 100, QStringLiteral("Лучший результат: "), font, ink::text);
-    print(p, box, 800, 100, QString::number(score), font, ink::textSoft);
-    print(p, box, 3100, 100, QString::number(selected), font, ink::textSoft);
-    print(p, box, 6400, 100, QString::number(best), font, ink::textSoft);
-}
-
-void put(QPainter& p, const QImage& picture, const Twips& place) {
-    p.drawImage(place.pixels().topLeft(), picture);
-}
-
-QImage gamePreview(const Sheet& s, int level) {
-    const GameLayout& layout = gameLayouts[static_cast<std::size_t>(level)];
-    QImage image = s[QStringLiteral("frmGame/%1.png").arg(QLatin1String(layout.skin))].copy();
-    QPainter p(&image);
-    sampleBoard(p, layout.picGame.pixels(), layout, 4 + level);
-    status(p, layout.picStat.pixels(), 1240 + 1000 * level, 42, 5130 + 900 * level);
-    put(p, s[QStringLiteral("frmGame/butMinFlat.png")], layout.butMin);
-    put(p, s[QStringLiteral("frmGame/butExtFlat.png")], layout.butExt);
-    put(p, s[QStringLiteral("frmGame/butMenuFlat.png")], layout.butMenu);
+    forms::inject::mouseMove(window.picGame, bestX, bestY);
+    QImage image = grab(window);
+    frmGame.unload();
     return image;
 }
 
-QImage loaderPreview(const Sheet& s) {
-    QImage image = canvas(loader::window.pixels().width(), loader::window.pixels().height());
-    QPainter p(&image);
-    p.drawImage(0, 0, s[QStringLiteral("frmLoad/imgLoad.png")]);
-    // "Small Fonts" 6.75 pt: fontconfig answers with DejaVu Sans at 9 pixels.
-    centredText(p, loader::lblStat.pixels(), QStringLiteral("Идет загрузка. . . "), face(9, false),
-                ink::caption);
+// The loader as start-up shows it, its dots run two steps on. Its own ticks are held off (an hour
+// apart), so that every run shows the same two steps.
+QImage loader() {
+    mStatLoad(0);
+    frmLoad->tmrMirror.setInterval(3600 * 1000);
+    forms::inject::tickTimer(frmLoad->tmrMirror);
+    forms::inject::tickTimer(frmLoad->tmrMirror);
+    QImage image = grab(*frmLoad);
+    hideLoader();
     return image;
 }
 
-QImage menuPreview(const Sheet& s) {
-    QImage image = s[QStringLiteral("frmMenu/imgSet.png")].copy();
-    QPainter p(&image);
-    const QRect box = menu::picStat.pixels();
-    p.fillRect(box, ink::panel);
-    const QFont header = verdana(8, true);
-    print(p, box, 50, 100, QStringLiteral("Результат"), header, ink::text);
-    print(p, box, 1700, 100, QStringLiteral("Имя"), header, ink::text);
-    print(p, box, 3500, 100, QStringLiteral("Время"), header, ink::text);
-    print(p, box, 5000, 100, QStringLiteral("Уровень"), header, ink::text);
+QImage menu() {
     struct Row {
+        int level, rank;
         const char* score;
         const char* name;
         const char* date;
-        int level;
     };
     static constexpr Row rows[] = {
-        {"5130", "Мирослава", "12.03.2024 21:14:05", 0},
-        {"4875", "NoName", "11.03.2024 19:02:41", 0},
-        {"3310", "Тимофей", "09.03.2024 08:55:10", 0},
-        {"0", "NoName", "", 0},
-        {"7720", "Мирослава", "14.03.2024 22:40:18", 1},
-        {"6105", "Ярослав", "13.03.2024 17:21:33", 1},
-        {"0", "NoName", "", 1},
-        {"9990", "Тимофей", "15.03.2024 23:59:59", 2},
+        {0, 0, "5130", "Мирослава", "12.03.2024 21:14:05"},
+        {0, 1, "4875", "NoName", "11.03.2024 19:02:41"},
+        {0, 2, "3310", "Тимофей", "09.03.2024 08:55:10"},
+        {1, 0, "7720", "Мирослава", "14.03.2024 22:40:18"},
+        {1, 1, "6105", "Ярослав", "13.03.2024 17:21:33"},
+        {2, 0, "9990", "Тимофей", "15.03.2024 23:59:59"},
     };
-    const QFont font = verdana(8, false);
-    int n = 1;
     for (const Row& row : rows) {
-        n += 1;
-        const double y = n * 210;
-        print(p, box, 250, y, QString::fromUtf8(row.score), font, ink::textSoft);
-        print(p, box, 1200, y, QString::fromUtf8(row.name), font, ink::textSoft);
-        print(p, box, 3000, y, QString::fromUtf8(row.date), font, ink::textSoft);
-        print(p, box, 5300, y, QString::number(row.level), font, ink::textSoft);
+        store(highScoreValueName("Score", row.level, row.rank), row.score);
+        store(highScoreValueName("Name", row.level, row.rank), row.name);
+        store(highScoreValueName("Date", row.level, row.rank), row.date);
     }
-    put(p, s[QStringLiteral("frmMenu/butSaveFlat.png")], menu::butSave);
-    put(p, s[QStringLiteral("frmMenu/butLoadFlat.png")], menu::butLoad);
-    put(p, s[QStringLiteral("frmMenu/butSetFlat.png")], menu::butSet);
-    put(p, s[QStringLiteral("frmMenu/butExitFlat.png")], menu::butExit);
+    QImage image = grab(*frmMenu);
+    frmMenu.unload();
     return image;
 }
 
-QImage questPreview(const Sheet& s) {
-    QImage image = s[QStringLiteral("frmQuest/imgSet.png")].copy();
-    QPainter p(&image);
-    const QRect box = quest::picStat.pixels();
-    p.fillRect(box, ink::panel);
-    const QFont font = verdana(12, true);
-    print(p, box, 100, 100, QStringLiteral("Игра закончена. Может быть,"), font, ink::text);
-    print(p, box, 750, 400, QStringLiteral("сыграем еще разок?"), font, ink::text);
-    put(p, s[QStringLiteral("frmQuest/butRetrFlat.png")], quest::butRetr);
-    put(p, s[QStringLiteral("frmQuest/butExitFlat.png")], quest::butExit);
+QImage gameOver() {
+    QImage image = grab(*frmQuest);
+    frmQuest.unload();
     return image;
 }
 
-// A caption box: its strip at the top-left, the caption printed over it at x = 1507.5 - 52 x the
-// number of characters, y = 20 twips.
-void caption(QPainter& p, const Sheet& s, const Twips& place, const QString& text) {
-    const QRect box = place.pixels();
-    p.save();
-    p.setClipRect(box);
-    p.fillRect(box, ink::field);
-    p.drawImage(box.topLeft(), s[QStringLiteral("frmSet/picCaption.png")]);
-    p.restore();
-    print(p, box, 1507.5 - 52.0 * static_cast<double>(text.size()), 20, text, verdana(8.25, false),
-          ink::caption);
-}
-
-// A settings scroll bar: track at the origin, buttons at both ends, the thumb placed for value.
-void scrollBar(QPainter& p, const Sheet& s, const Twips& place, int min, int max, int value) {
-    const QRect box = place.pixels();
-    p.fillRect(box, ink::trackGrey);
-    const QImage& track = s[QStringLiteral("frmSet/scrTrack.png")];
-    const QImage& left = s[QStringLiteral("frmSet/scrLeft.png")];
-    const QImage& right = s[QStringLiteral("frmSet/scrRight.png")];
-    const QImage& thumb = s[QStringLiteral("frmSet/scrThumb.png")];
-    p.drawImage(box.topLeft(), track);
-    p.drawImage(box.left(), box.top() + (box.height() - left.height()) / 2, left);
-    const int rightLeft = box.width() - right.width();
-    p.drawImage(box.left() + rightLeft, box.top() + (box.height() - right.height()) / 2, right);
-    const double lo = left.width();
-    const double hi = rightLeft - thumb.width();
-    const double x = lo + static_cast<double>(value - min) / (max - min) * (hi - lo);
-    p.drawImage(
-        QPointF(box.left() + std::round(x), box.top() + (box.height() - thumb.height()) / 2),
-        thumb);
-}
-
-QImage settingsPreview(const Sheet& s) {
-    QImage image = s[QStringLiteral("frmSet/imgSet.png")].copy();
-    QPainter p(&image);
-    caption(p, s, settings::picLev, QStringLiteral("Уровень сложности: Нормальный"));
-    scrollBar(p, s, settings::scrLev, 1, 3, 2);
-    caption(p, s, settings::picPlan, QStringLiteral("Количество цветов: 5"));
-    scrollBar(p, s, settings::scrColor, 3, 6, 5);
-    caption(p, s, settings::picText, QStringLiteral("Имя игрока:"));
-    const QRect name = settings::txtName.pixels();
-    p.fillRect(name, ink::field);
-    textAt(p, name.left() + 3, name.top() + 2, QStringLiteral("Мирослава"), verdana(8.25, false),
-           QColor(0, 0, 0));
-    put(p, s[QStringLiteral("frmSet/butGameFlat.png")], settings::butGame);
-    put(p, s[QStringLiteral("frmSet/butExitFlat.png")], settings::butExit);
+// The settings window on stored settings; `scrLev`, when asked, gets the level bar's part of it.
+QImage settings(const char* level, const char* colors, QImage* scrLev = nullptr) {
+    store("GameLev", level);
+    store("GameCol", colors);
+    store("GameNam", "Мирослава");
+    QImage image = grab(*frmSet);
+    if (scrLev) {
+        *scrLev = image.copy(placeOf(hosted(*frmSet, "scrLev")));
+    }
+    frmSet.unload();
     return image;
 }
 
-// Every button of every window in its three faces, side by side, and the controls' built-ins.
-QImage buttonSheet(const Sheet& s) {
+// A window of this program's own with a scroll bar and a flat button made as new instances, as a
+// form designer places them: they show their built-in pictures.
+class NewInstances : public forms::Form {
+public:
+    NewInstances() { move(0, 0, 3300, 1200); }
+
+    HostedControl& place(const char* name, const char* progId, float top, float width,
+                         float height) {
+        HRESULT hr = S_OK;
+        std::string message;
+        std::unique_ptr<HostedControl> made = HostedControl::create(
+            *this, name, progId, nullptr, 150, top, width, height, {}, &hr, &message);
+        if (!made) {
+            throw std::runtime_error(message);
+        }
+        return static_cast<HostedControl&>(addControl(std::move(made)));
+    }
+};
+
+QImage picture(const QString& file) {
+    const QImage image(QStringLiteral(":/art/") + file);
+    if (image.isNull()) {
+        throw std::runtime_error("no picture " + file.toStdString());
+    }
+    return image;
+}
+
+// Every button of every window in its three faces, side by side, and the flat button's built-ins
+// (the flat-button library is loaded while a flat button lives).
+QImage buttonSheet() {
+    using namespace art;
     struct Entry {
         const char* label;
         const char* stem; // file stem before Flat/Up/Down
@@ -253,7 +251,7 @@ QImage buttonSheet(const Sheet& s) {
     const int rowGap = 10;
     int height = 34;
     for (const Entry& e : entries) {
-        height += s[QString::fromUtf8(e.stem) + QStringLiteral("Flat.png")].height() + rowGap;
+        height += picture(QString::fromUtf8(e.stem) + QStringLiteral("Flat.png")).height() + rowGap;
     }
     height += 25 + rowGap + 10;
     QImage image = canvas(labelWidth + 3 * column + 10, height);
@@ -267,10 +265,10 @@ QImage buttonSheet(const Sheet& s) {
     }
     int y = 34;
     auto row = [&](const QString& text, const QString& stem, const QStringList& suffixes) {
-        const QImage& first = s[stem + suffixes[0]];
+        const QImage first = picture(stem + suffixes[0]);
         textAt(p, 10, y + (first.height() - 13) / 2.0, text, label, ink::text);
         for (int i = 0; i < 3; ++i) {
-            p.drawImage(labelWidth + i * column, y, s[stem + suffixes[i]]);
+            p.drawImage(labelWidth + i * column, y, picture(stem + suffixes[i]));
         }
         y += first.height() + rowGap;
     };
@@ -285,56 +283,89 @@ QImage buttonSheet(const Sheet& s) {
 }
 
 // The scroll bar as a new instance shows itself (built-in parts on the grey track), the settings
-// bars at both ends of their range, and the two toolbox images at four times their size.
-QImage controlSheet(const Sheet& s) {
+// window's level bar at both ends of its range, and the two toolbox images at four times their
+// size.
+QImage controlSheet(const QImage& newBar, const QImage& atMin, const QImage& atMax) {
+    using namespace art;
     QImage image = canvas(320, 170);
     QPainter p(&image);
     windowFrame(p, image.rect());
     const QFont label = face(11, false);
 
     textAt(p, 10, 8, QStringLiteral("gsbScrollBar, new instance"), label, ink::text);
-    const QRect bar(10, 26, 200, 21);
-    p.fillRect(bar, ink::trackGrey);
-    p.drawImage(bar.left(), bar.top(), s[QStringLiteral("gsbScrollBar/left.png")]);
-    p.drawImage(bar.right() - 15, bar.top(), s[QStringLiteral("gsbScrollBar/right.png")]);
-    p.drawImage(bar.left() + 16 + 40, bar.top(), s[QStringLiteral("gsbScrollBar/thumb.png")]);
+    p.drawImage(10, 26, newBar);
 
     textAt(p, 10, 56, QStringLiteral("frmSet bars at Min and Max"), label, ink::text);
-    scrollBar(p, s, {150, 74 * 15, 3000, 210}, 1, 3, 1);
-    scrollBar(p, s, {150, 94 * 15, 3000, 210}, 1, 3, 3);
+    p.drawImage(10, 74, atMin);
+    p.drawImage(10, 94, atMax);
 
     textAt(p, 10, 116, QStringLiteral("toolbox images x4"), label, ink::text);
     const QImage scroll =
-        s[QStringLiteral("gsbScrollBar/toolbox.bmp")].convertToFormat(QImage::Format_RGB32);
-    const QImage button = s[QStringLiteral("FButton/toolbox.bmp")];
+        picture(QStringLiteral("gsbScrollBar/toolbox.bmp")).convertToFormat(QImage::Format_RGB32);
     p.drawImage(QRect(150, 108, 64, 60), scroll);
-    p.drawImage(QRect(230, 108, 64, 60), button);
+    p.drawImage(QRect(230, 108, 64, 60), picture(QStringLiteral("FButton/toolbox.bmp")));
     return image;
+}
+
+std::vector<Preview> grabPreviews() {
+    std::vector<Preview> list;
+    for (int level = 0; level < 3; ++level) {
+        list.push_back({QStringLiteral("frmGame%1.png").arg(level), gameWindow(level)});
+    }
+    list.push_back({QStringLiteral("frmLoad.png"), loader()});
+    list.push_back({QStringLiteral("frmMenu.png"), menu()});
+    list.push_back({QStringLiteral("frmQuest.png"), gameOver()});
+    list.push_back({QStringLiteral("frmSet.png"), settings("2", "5")});
+
+    QImage atMin;
+    QImage atMax;
+    settings("1", "3", &atMin);
+    settings("3", "6", &atMax);
+    NewInstances& window = forms::loadForm<NewInstances>();
+    const HostedControl& scrNew = window.place("scrNew", "Pelorin.gsbScrollBar", 150, 3000, 315);
+    window.place("butNew", "Tavisk.FButton", 600, 1500, 375);
+    window.show();
+    const QImage newBar = grab(window).copy(placeOf(scrNew));
+    list.push_back({QStringLiteral("buttons.png"), buttonSheet()});
+    list.push_back({QStringLiteral("controls.png"), controlSheet(newBar, atMin, atMax)});
+    window.unload();
+    forms::doEvents();
+    return list;
+}
+
+int run(const QString& out) {
+    QTemporaryDir hive;
+    if (!hive.isValid()) {
+        throw std::runtime_error("cannot make a folder for the hive");
+    }
+    regUseHive(hive.filePath(QStringLiteral("hive.db")).toStdString());
+    registerMissingControls(QCoreApplication::applicationFilePath().toStdString());
+    installControlHost();
+    game.tileColors = paletteColors;
+
+    QSet<QString> written;
+    for (const Preview& preview : grabPreviews()) {
+        const QString path = out + QStringLiteral("/previews/") + preview.file;
+        art::write(path, art::png(preview.image));
+        written.insert(QFileInfo(path).absoluteFilePath());
+    }
+    art::removeStale(out + QStringLiteral("/previews"), written);
+    freeUnusedLibraries();
+    return 0;
 }
 
 } // namespace
 
-std::vector<Preview> composePreviews(const std::vector<Picture>& pictures) {
-    const Sheet s(pictures);
-    std::vector<Preview> list;
-    for (int level = 0; level < 3; ++level) {
-        list.push_back({QStringLiteral("frmGame%1.png").arg(level),
-                        QStringLiteral("game window, level index %1").arg(level),
-                        gamePreview(s, level)});
-    }
-    list.push_back(
-        {QStringLiteral("frmLoad.png"), QStringLiteral("loader splash"), loaderPreview(s)});
-    list.push_back({QStringLiteral("frmMenu.png"), QStringLiteral("menu window"), menuPreview(s)});
-    list.push_back(
-        {QStringLiteral("frmQuest.png"), QStringLiteral("game-over window"), questPreview(s)});
-    list.push_back(
-        {QStringLiteral("frmSet.png"), QStringLiteral("settings window"), settingsPreview(s)});
-    list.push_back({QStringLiteral("buttons.png"),
-                    QStringLiteral("every window button in its three faces"), buttonSheet(s)});
-    list.push_back({QStringLiteral("controls.png"),
-                    QStringLiteral("the scroll bar's built-in parts and both toolbox images"),
-                    controlSheet(s)});
-    return list;
+int main(int argc, char** argv) {
+    // Offscreen whatever the session is, at the pictures' own size: a preview is the same on every
+    // desktop.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    // Never destroyed, as the runtime's own: windows may be touched until the process ends.
+    auto* app = new QApplication(argc, argv);
+    // A text box's caret stands still, so that a grab never catches it half a blink apart.
+    QApplication::setCursorFlashTime(0);
+    return art::runOnFolder(app->arguments(),
+                            "writes FOLDER/previews/ from the program's own windows", run);
 }
-
-} // namespace art

@@ -1,10 +1,10 @@
 #pragma once
 // Whether a drawn picture is the committed one, by its decoded pixels rather than its bytes.
 //
-// quelmora-art draws the same bytes on every run of one machine, but Qt's raster engine picks its
-// code paths by the processor, so antialiased edges (the icon's gradient and rounded outline) come
-// out a step apart in a few pixels on another processor of the same Debian release. A committed
-// picture is stale only when
+// quelmora-art and quelmora-previews make the same bytes on every run of one machine, but Qt's
+// raster engine picks its code paths by the processor, so antialiased edges (the icon's gradient
+// and rounded outline, text) come out a step apart in a few pixels on another processor of the
+// same Debian release. A committed picture is stale only when
 //   - its size differs, or
 //   - any pixel differs by more than `channel` steps in any channel, or
 //   - more pixels differ at all than `share` of its pixels (and than `fewPixels`: a handful of

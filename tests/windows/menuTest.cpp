@@ -119,6 +119,21 @@ protected:
     }
 };
 
+TEST_F(Menu, TheLoadSizesTheWindowAndPlacesItsControls) {
+    const FrmMenu& window = *frmMenu;
+    EXPECT_EQ(window.width(), 6000);
+    EXPECT_EQ(window.height(), 7500);
+    expectPlaces(window, {
+                             {"lblMoveF", 0, 0, 6000, 7500},
+                             {"picStat", 105, 210, 5790, 6810},
+                             // The buttons keep their design places.
+                             {"butSave", 150, 7110, 1350, 300},
+                             {"butLoad", 1750, 7110, 1350, 300},
+                             {"butSet", 3300, 7110, 1350, 300},
+                             {"butExit", 4800, 7110, 1050, 300},
+                         });
+}
+
 TEST_F(Menu, WithNoScoresTheTableIsTheHeaderAlone) {
     expectTable({});
 }

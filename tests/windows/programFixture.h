@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,26 @@ inline forms::PictureBox& referenceBox(const forms::PictureBox& like) {
 
 inline bool sameImage(const forms::inject::PixelImage& a, const forms::inject::PixelImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// Where a window's load should have put a control, in twips: written down in each test, apart
+// from the program's layout tables, so that a control the program misplaces fails.
+struct ExpectedPlace {
+    const char* name;
+    float left, top, width, height;
+};
+
+// Each control of the window by name (a plain control or one made by ProgID) at its place.
+inline void expectPlaces(const forms::Form& window, std::initializer_list<ExpectedPlace> places) {
+    for (const ExpectedPlace& want : places) {
+        const forms::Control* control = window.control(want.name);
+        if (!control) {
+            ADD_FAILURE() << "the window has no " << want.name;
+            continue;
+        }
+        EXPECT_EQ(control->left(), want.left) << want.name;
+        EXPECT_EQ(control->top(), want.top) << want.name;
+        EXPECT_EQ(control->width(), want.width) << want.name;
+        EXPECT_EQ(control->height(), want.height) << want.name;
+    }
 }

@@ -52,6 +52,24 @@ TEST_F(ProgramTest, AFirstRunShowsTheDefaultsAndWritesThemInOrder) {
     expectCaption(frmSet->picText, "Имя игрока:");
 }
 
+TEST_F(ProgramTest, TheLoadSizesTheWindowAndPlacesItsControls) {
+    const FrmSet& window = *frmSet;
+    EXPECT_EQ(window.width(), 5250);
+    EXPECT_EQ(window.height(), 3000);
+    expectPlaces(window, {
+                             {"lblMoveF", 0, 0, 5250, 3000},
+                             {"butGame", 480, 2520, 1500, 375},
+                             {"butExit", 3360, 2520, 1500, 375},
+                             {"picLev", 1080, 280, 3015, 255},
+                             {"scrLev", 1080, 640, 3000, 210},
+                             {"picPlan", 1080, 1000, 3015, 255},
+                             {"scrColor", 1080, 1360, 3000, 210},
+                             // These two keep their design places.
+                             {"picText", 1080, 1680, 3015, 255},
+                             {"txtName", 1080, 2040, 3015, 285},
+                         });
+}
+
 TEST_F(ProgramTest, StoredSettingsShowAsTheBarsAndTheBoxTakeThem) {
     struct Case {
         const char* level;
