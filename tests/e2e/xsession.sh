@@ -20,11 +20,15 @@
 #   wait_exited PID                the process has ended (its status is for `wait PID`)
 #   player_pause SECONDS           a pause between two of a player's actions, for nothing else
 
+# Each kill may find its process gone already; under `set -e` that must not end the clean-up.
 xsession_cleanup() {
-    [ -n "${XS_WM_PID:-}" ] && kill "$XS_WM_PID" 2>/dev/null
-    [ -n "${XS_X_PID:-}" ] && kill "$XS_X_PID" 2>/dev/null
-    wait 2>/dev/null
-    [ -n "${XS_DIR:-}" ] && rm -rf "$XS_DIR"
+    local pid
+    for pid in "${XS_WATCHDOG_PID:-}" "${XS_WM_PID:-}" "${XS_X_PID:-}"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
+    XS_WATCHDOG_PID=
+    wait 2>/dev/null || true
+    [ -z "${XS_DIR:-}" ] || rm -rf "$XS_DIR"
     return 0
 }
 
@@ -107,6 +111,48 @@ wait_settled() {
     done
 }
 
+# The process PID and every process under it but SKIP's, each with its command line. Read
+# without a process per file: the machine may be busy when this is asked for.
+process_tree() {
+    local -A children=()
+    local p key value
+    for p in /proc/[0-9]*; do
+        while read -r key value; do
+            [ "$key" = PPid: ] && children[$value]+=" ${p#/proc/}" && break
+        done 2>/dev/null <"$p/status" || true
+    done
+    process_subtree "$1" "${2:-}"
+}
+process_subtree() {
+    local p
+    for p in ${children[$1]:-}; do
+        [ "$p" = "$2" ] && continue
+        echo "  $p $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)"
+        process_subtree "$p" "$2"
+    done
+}
+
+# Shortly before the test's own timeout (E2E_TIMEOUT seconds from the script's start, given by the
+# build) would end the script without a word, says what it was still waiting in. Its sleep holds
+# none of the script's output, so that the test's runner never waits for it.
+start_watchdog() {
+    local left=$((${E2E_TIMEOUT:-300} - 15 - SECONDS)) script=$$
+    ((left > 0)) || return 0
+    (
+        trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+        sleep "$left" </dev/null >/dev/null 2>&1 &
+        nap=$!
+        wait "$nap"
+        echo "TIMEOUT: still running after $((${E2E_TIMEOUT:-300} - 15)) s, in:"
+        process_tree "$script" "$BASHPID"
+        echo "--- windows:"
+        xdotool search --onlyvisible --name Quelmora 2>/dev/null | while read -r w; do
+            echo "$(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"
+        done
+    ) &
+    XS_WATCHDOG_PID=$!
+}
+
 # One try at the X server and the window manager; fails when either does not come up.
 xsession_try() {
     local size=$1
@@ -135,6 +181,7 @@ start_xsession() {
     local size=${1:-1024x768}
     XS_DIR=$(mktemp -d)
     trap 'status=$?; xsession_cleanup; exit $status' EXIT
+    start_watchdog
     # What made starts fail on busy machines (a server reset by a probing client leaving while
     # openbox connected, a fixed five seconds for the server) is mended above; another try stays
     # as a backstop against what is not known yet.
