@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace forms {
 
@@ -14,21 +16,137 @@ namespace {
 // made: a size read from stored data must not exhaust memory.
 constexpr int maxImageSide = 4096;
 
+// The covered strokes are dropped once there are this many, and twice as many as were kept the
+// time before: a full board is some 4000 strokes, so it is dropped from about every other redraw.
+constexpr std::size_t fewStrokes = 1024;
+
+using Stroke = PictureBoxPrivate::Stroke;
+
+bool straight(const Stroke& s) {
+    return s.place.left() == s.place.right() || s.place.top() == s.place.bottom();
+}
+
+// The pixels a stroke may change, within the canvas; and whether it paints all of them opaque.
+QRegion reach(const Stroke& s, const QRect& canvas) {
+    switch (s.kind) {
+    case Stroke::Kind::Fill:
+        return s.place & canvas;
+    case Stroke::Kind::Line:
+        // A slanting line's square caps reach half its width beyond its ends.
+        return s.place.normalized().adjusted(-!straight(s), -!straight(s), !straight(s),
+                                             !straight(s)) &
+               canvas;
+    case Stroke::Kind::Text:
+        return s.place & canvas;
+    case Stroke::Kind::Cut:
+        return QRegion(canvas).subtracted(s.place);
+    }
+    return QRegion();
+}
+
+bool opaque(const Stroke& s) {
+    return s.kind == Stroke::Kind::Fill || s.kind == Stroke::Kind::Cut ||
+           (s.kind == Stroke::Kind::Line && straight(s));
+}
+
 } // namespace
 
 QPainter& PictureBoxPrivate::paint() {
-    asReset = false;
+    changed();
+    return painterOn();
+}
+
+QPainter& PictureBoxPrivate::painterOn() {
     if (!painter)
         painter = std::make_unique<QPainter>(&image);
+    return *painter;
+}
+
+void PictureBoxPrivate::changed() {
+    asReset = false;
     if (!repaintAsked && widget) {
         repaintAsked = true;
         widget->update();
     }
-    return *painter;
 }
 
 void PictureBoxPrivate::endPaint() {
     painter.reset();
+}
+
+QRect PictureBoxPrivate::canvas() const {
+    const qreal dpr = image.devicePixelRatio();
+    return QRect(0, 0, int(std::lround(image.width() / dpr)),
+                 int(std::lround(image.height() / dpr)));
+}
+
+void PictureBoxPrivate::record(Stroke stroke) {
+    changed();
+    strokes.push_back(stroke);
+    draw(stroke);
+    if (strokes.size() >= std::max(fewStrokes, 2 * strokesAfterDropping))
+        dropCoveredStrokes();
+}
+
+void PictureBoxPrivate::draw(const Stroke& s) {
+    switch (s.kind) {
+    case Stroke::Kind::Fill:
+        fill(s.place, s.color);
+        break;
+    case Stroke::Kind::Line:
+        if (straight(s)) {
+            // Straight lines are filled pixel rows, exact at any device pixel ratio.
+            fill(s.place.normalized(), s.color);
+        } else {
+            QPainter& p = painterOn();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setPen(QPen(QColor(s.color), 1, Qt::SolidLine, Qt::SquareCap));
+            p.drawLine(s.place.topLeft(), s.place.bottomRight());
+        }
+        break;
+    case Stroke::Kind::Text: {
+        const TextStroke& t = texts[std::size_t(s.text)];
+        QPainter& p = painterOn();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
+        p.setFont(t.font);
+        p.setPen(QColor(s.color));
+        p.drawText(t.origin + QPointF(0, QFontMetricsF(t.font, &image).ascent()), t.text);
+        break;
+    }
+    case Stroke::Kind::Cut:
+        for (const QRect& r : QRegion(canvas()).subtracted(s.place))
+            fill(r, toQColor(backColor).rgb());
+        break;
+    }
+}
+
+// From the newest stroke to the oldest: one whose pixels the opaque strokes after it paint over
+// wholly shows nothing of itself, and neither does one wholly outside the canvas (should the box
+// grow, a cut turns what lies beyond to back colour).
+void PictureBoxPrivate::dropCoveredStrokes() {
+    const QRect all = canvas();
+    QRegion covered;
+    std::vector<bool> shows(strokes.size());
+    for (std::size_t i = strokes.size(); i-- > 0;) {
+        const QRegion r = reach(strokes[i], all);
+        shows[i] = !r.subtracted(covered).isEmpty();
+        if (shows[i] && opaque(strokes[i]))
+            covered += r;
+    }
+    std::vector<Stroke> kept;
+    std::vector<TextStroke> keptTexts;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (!shows[i])
+            continue;
+        kept.push_back(strokes[i]);
+        if (strokes[i].kind == Stroke::Kind::Text) {
+            keptTexts.push_back(std::move(texts[std::size_t(strokes[i].text)]));
+            kept.back().text = int(keptTexts.size() - 1);
+        }
+    }
+    strokes = std::move(kept);
+    texts = std::move(keptTexts);
+    strokesAfterDropping = strokes.size();
 }
 
 // A board is thousands of small fills and straight lines: written straight into the image's rows
@@ -45,11 +163,6 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     const qint64 x1 = std::min<qint64>((qint64(right) + 1) * scale, image.width());
     const qint64 y1 = std::min<qint64>((qint64(bottom) + 1) * scale, image.height());
     endPaint();
-    asReset = false;
-    if (!repaintAsked && widget) {
-        repaintAsked = true;
-        widget->update();
-    }
     if (x0 >= x1 || y0 >= y1)
         return true;
     const QRgb opaque = 0xFF000000u | color;
@@ -62,6 +175,16 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     return true;
 }
 
+void PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
+    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color))
+        return;
+    QPainter& p = painterOn();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(pixels, QColor(color));
+}
+
+// A new size at the same ratio keeps the pixels drawn, clipped or bordered by back colour; a new
+// ratio draws everything anew: the back colour, the picture (its twin at 2) and the strokes.
 void PictureBoxPrivate::fitImage() {
     if (!widget)
         return;
@@ -72,27 +195,39 @@ void PictureBoxPrivate::fitImage() {
         image.devicePixelRatio() == dpr)
         return;
     endPaint();
-    QImage grown(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-    grown.setDevicePixelRatio(dpr);
-    grown.fill(toQColor(backColor));
-    asReset = image.isNull(); // what was drawn before stays, clipped or bordered by back colour
-    if (!image.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(QPointF(0, 0), image);
+    const bool wasReset = asReset;
+    QImage old = std::exchange(image, QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32));
+    image.setDevicePixelRatio(dpr);
+    image.fill(toQColor(backColor));
+    if (!old.isNull()) {
+        const qreal oldDpr = old.devicePixelRatio();
+        const QRect kept(0, 0, int(std::lround(old.width() / oldDpr)),
+                         int(std::lround(old.height() / oldDpr)));
+        if (!kept.contains(canvas()))
+            strokes.push_back(Stroke{Stroke::Kind::Cut, 0, kept, 0});
+    }
+    if (!old.isNull() && old.devicePixelRatio() == dpr) {
+        QPainter p(&image);
+        p.drawImage(QPointF(0, 0), old);
     } else {
-        const QImage& pic = imageOf(picture, dpr);
-        if (!pic.isNull()) {
-            QPainter p(&grown);
+        if (const QImage& pic = imageOf(picture, dpr); !pic.isNull()) {
+            QPainter p(&image);
             p.drawImage(QPointF(0, 0), pic);
         }
+        for (const Stroke& s : strokes)
+            draw(s);
+        endPaint();
     }
-    image = std::move(grown);
+    asReset = old.isNull() || (wasReset && strokes.empty());
 }
 
 void PictureBoxPrivate::resetImage() {
     if (image.isNull())
         fitImage();
     endPaint();
+    strokes.clear();
+    texts.clear();
+    strokesAfterDropping = 0;
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())
@@ -153,47 +288,30 @@ void PictureBox::cls() {
 }
 
 void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord color) {
-    auto& d = privOf<PictureBoxPrivate>(this);
     int l = twipsToPixels(std::min(x1, x2)), r = twipsToPixels(std::max(x1, x2));
     int t = twipsToPixels(std::min(y1, y2)), b = twipsToPixels(std::max(y1, y2));
-    if (d.fillPixels(l, t, r, b, toQColor(color).rgb()))
-        return;
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), toQColor(color));
+    privOf<PictureBoxPrivate>(this).record(
+        {Stroke::Kind::Fill, toQColor(color).rgb(), QRect(QPoint(l, t), QPoint(r, b)), 0});
 }
 
 void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
-    auto& d = privOf<PictureBoxPrivate>(this);
     QPoint a(twipsToPixels(x1), twipsToPixels(y1)), b(twipsToPixels(x2), twipsToPixels(y2));
-    QRect bounds = QRect(a, b).normalized();
-    const bool straight = a.x() == b.x() || a.y() == b.y();
-    if (straight && d.fillPixels(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
-                                 toQColor(color).rgb()))
-        return;
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (straight) {
-        // Straight lines are filled pixel rows, exact at any device pixel ratio.
-        p.fillRect(bounds, toQColor(color));
-    } else {
-        QPen pen(toQColor(color), 1, Qt::SolidLine, Qt::SquareCap);
-        p.setPen(pen);
-        p.drawLine(a, b);
-    }
+    privOf<PictureBoxPrivate>(this).record(
+        {Stroke::Kind::Line, toQColor(color).rgb(), QRect(a, b), 0});
 }
 
 void PictureBox::print(float x, float y, std::string_view text) {
     auto& d = privOf<PictureBoxPrivate>(this);
-    QFont font = toQFont(d.font);
-    QFontMetricsF fm(font, &d.image);
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
-    p.setFont(font);
-    p.setPen(toQColor(d.foreColor));
-    QString s = toQString(text);
-    QPointF origin(twipsToPixels(x), twipsToPixels(y) + fm.ascent());
-    p.drawText(origin, s);
+    PictureBoxPrivate::TextStroke t{toQString(text), toQFont(d.font),
+                                    QPointF(twipsToPixels(x), twipsToPixels(y))};
+    const QFontMetricsF fm(t.font, &d.image);
+    // Two pixels round the glyphs' box, for the edges that blend into their neighbours.
+    const QRect ink = fm.boundingRect(t.text)
+                          .translated(t.origin + QPointF(0, fm.ascent()))
+                          .toAlignedRect()
+                          .adjusted(-2, -2, 2, 2);
+    d.texts.push_back(std::move(t));
+    d.record({Stroke::Kind::Text, toQColor(d.foreColor).rgb(), ink, int(d.texts.size() - 1)});
 }
 
 float PictureBox::textWidth(std::string_view text) const {
