@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace forms {
@@ -17,7 +19,8 @@ namespace {
 constexpr int maxImageSide = 4096;
 
 // The covered strokes are dropped once there are this many, and twice as many as were kept the
-// time before: a full board is some 4000 strokes, so it is dropped from about every other redraw.
+// time before: the largest board, some 4000 strokes a redraw, is looked over after each redraw
+// and keeps one or two redraws' worth.
 constexpr std::size_t fewStrokes = 1024;
 
 using Stroke = PictureBoxPrivate::Stroke;
@@ -26,28 +29,66 @@ bool straight(const Stroke& s) {
     return s.place.left() == s.place.right() || s.place.top() == s.place.bottom();
 }
 
-// The pixels a stroke may change, within the canvas; and whether it paints all of them opaque.
-QRegion reach(const Stroke& s, const QRect& canvas) {
-    switch (s.kind) {
-    case Stroke::Kind::Fill:
-        return s.place & canvas;
-    case Stroke::Kind::Line:
-        // A slanting line's square caps reach half its width beyond its ends.
-        return s.place.normalized().adjusted(-!straight(s), -!straight(s), !straight(s),
-                                             !straight(s)) &
-               canvas;
-    case Stroke::Kind::Text:
-        return s.place & canvas;
-    case Stroke::Kind::Cut:
-        return QRegion(canvas).subtracted(s.place);
-    }
-    return QRegion();
-}
-
 bool opaque(const Stroke& s) {
     return s.kind == Stroke::Kind::Fill || s.kind == Stroke::Kind::Cut ||
            (s.kind == Stroke::Kind::Line && straight(s));
 }
+
+// Which logical pixels of the canvas the strokes seen so far paint opaque, a bit each. Dropping
+// strokes asks this of thousands of small rectangles after every redraw of a board: a row of a
+// square of 20 pixels is one or two words here, where a region kept as merged rectangles costs
+// an allocation a question.
+class Coverage {
+public:
+    explicit Coverage(QSize canvas)
+        : width_(std::max(canvas.width(), 0)), height_(std::max(canvas.height(), 0)),
+          words_((width_ + 63) / 64), bits_(std::size_t(words_) * std::size_t(height_)) {}
+    // Whether every pixel of the rectangle that lies on the canvas is painted.
+    bool covers(const QRect& r) const {
+        const Span on = clipped(r);
+        for (int k = on.left / 64; k <= on.right / 64 && on.top <= on.bottom; ++k) {
+            const std::uint64_t m = mask(on, k);
+            for (int y = on.top; y <= on.bottom; ++y)
+                if ((word(y, k) & m) != m)
+                    return false;
+        }
+        return true;
+    }
+    void paint(const QRect& r) {
+        const Span on = clipped(r);
+        for (int k = on.left / 64; k <= on.right / 64 && on.top <= on.bottom; ++k) {
+            const std::uint64_t m = mask(on, k);
+            for (int y = on.top; y <= on.bottom; ++y)
+                word(y, k) |= m;
+        }
+    }
+
+private:
+    struct Span {
+        int left, top, right, bottom; // both corners included; empty where right < left
+    };
+    Span clipped(const QRect& r) const {
+        Span on{std::max(r.left(), 0), std::max(r.top(), 0), std::min(r.right(), width_ - 1),
+                std::min(r.bottom(), height_ - 1)};
+        if (on.right < on.left)
+            on.top = on.bottom + 1; // nothing: no row
+        return on;
+    }
+    // The bits of word k that the columns of the span take.
+    static std::uint64_t mask(const Span& on, int k) {
+        const int lo = std::max(on.left - 64 * k, 0), hi = std::min(on.right - 64 * k, 63);
+        return (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
+    }
+    std::uint64_t& word(int y, int k) {
+        return bits_[std::size_t(y) * std::size_t(words_) + std::size_t(k)];
+    }
+    std::uint64_t word(int y, int k) const {
+        return bits_[std::size_t(y) * std::size_t(words_) + std::size_t(k)];
+    }
+    int width_, height_; // the canvas, at (0, 0)
+    int words_;          // a row's
+    std::vector<std::uint64_t> bits_;
+};
 
 } // namespace
 
@@ -110,7 +151,8 @@ void PictureBoxPrivate::draw(const Stroke& s) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
         p.setFont(t.font);
         p.setPen(QColor(s.color));
-        p.drawText(t.origin + QPointF(0, QFontMetricsF(t.font, &image).ascent()), t.text);
+        p.drawText(QPointF(s.place.topLeft()) + QPointF(0, QFontMetricsF(t.font, &image).ascent()),
+                   t.text);
         break;
     }
     case Stroke::Kind::Cut:
@@ -120,32 +162,67 @@ void PictureBoxPrivate::draw(const Stroke& s) {
     }
 }
 
+// The pixels a stroke may change.
+PictureBoxPrivate::Reach PictureBoxPrivate::reach(const Stroke& s) const {
+    switch (s.kind) {
+    case Stroke::Kind::Fill:
+        return {{s.place}, 1};
+    case Stroke::Kind::Line:
+        if (straight(s))
+            return {{s.place.normalized()}, 1};
+        // A slanting line's square caps reach half its width beyond its ends.
+        return {{s.place.normalized().adjusted(-1, -1, 1, 1)}, 1};
+    case Stroke::Kind::Text: {
+        // The glyphs' box, and two pixels round it for the edges that blend into their
+        // neighbours.
+        const TextStroke& t = texts[std::size_t(s.text)];
+        const QFontMetricsF fm(t.font, &image);
+        return {{fm.boundingRect(t.text)
+                     .translated(QPointF(s.place.topLeft()) + QPointF(0, fm.ascent()))
+                     .toAlignedRect()
+                     .adjusted(-2, -2, 2, 2)},
+                1};
+    }
+    case Stroke::Kind::Cut: {
+        // What lies beyond a rectangle is at most four: above, left, right and below it.
+        Reach out{{}, 0};
+        for (const QRect& r : QRegion(canvas()).subtracted(s.place))
+            if (out.count < int(out.rects.size()))
+                out.rects[std::size_t(out.count++)] = r;
+        return out;
+    }
+    }
+    return {{}, 0};
+}
+
 // From the newest stroke to the oldest: one whose pixels the opaque strokes after it paint over
 // wholly shows nothing of itself, and neither does one wholly outside the canvas (should the box
 // grow, a cut turns what lies beyond to back colour).
 void PictureBoxPrivate::dropCoveredStrokes() {
-    const QRect all = canvas();
-    QRegion covered;
+    Coverage covered(canvas().size());
     std::vector<bool> shows(strokes.size());
     for (std::size_t i = strokes.size(); i-- > 0;) {
-        const QRegion r = reach(strokes[i], all);
-        shows[i] = !r.subtracted(covered).isEmpty();
+        const Reach pixels = reach(strokes[i]);
+        const auto end = pixels.rects.begin() + pixels.count;
+        shows[i] = !std::all_of(pixels.rects.begin(), end,
+                                [&covered](const QRect& r) { return covered.covers(r); });
         if (shows[i] && opaque(strokes[i]))
-            covered += r;
+            std::for_each(pixels.rects.begin(), end,
+                          [&covered](const QRect& r) { covered.paint(r); });
     }
-    std::vector<Stroke> kept;
-    std::vector<TextStroke> keptTexts;
+    // In place, so the lists keep their room for the strokes to come.
+    std::size_t keptStrokes = 0, keptTexts = 0;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         if (!shows[i])
             continue;
-        kept.push_back(strokes[i]);
-        if (strokes[i].kind == Stroke::Kind::Text) {
-            keptTexts.push_back(std::move(texts[std::size_t(strokes[i].text)]));
-            kept.back().text = int(keptTexts.size() - 1);
+        Stroke& s = strokes[keptStrokes++] = strokes[i];
+        if (s.kind == Stroke::Kind::Text) {
+            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
+            s.text = int(keptTexts++);
         }
     }
-    strokes = std::move(kept);
-    texts = std::move(keptTexts);
+    strokes.resize(keptStrokes);
+    texts.resize(keptTexts);
     strokesAfterDropping = strokes.size();
 }
 
@@ -302,16 +379,10 @@ void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
 
 void PictureBox::print(float x, float y, std::string_view text) {
     auto& d = privOf<PictureBoxPrivate>(this);
-    PictureBoxPrivate::TextStroke t{toQString(text), toQFont(d.font),
-                                    QPointF(twipsToPixels(x), twipsToPixels(y))};
-    const QFontMetricsF fm(t.font, &d.image);
-    // Two pixels round the glyphs' box, for the edges that blend into their neighbours.
-    const QRect ink = fm.boundingRect(t.text)
-                          .translated(t.origin + QPointF(0, fm.ascent()))
-                          .toAlignedRect()
-                          .adjusted(-2, -2, 2, 2);
-    d.texts.push_back(std::move(t));
-    d.record({Stroke::Kind::Text, toQColor(d.foreColor).rgb(), ink, int(d.texts.size() - 1)});
+    const QPoint origin(twipsToPixels(x), twipsToPixels(y));
+    d.texts.push_back({toQString(text), toQFont(d.font)});
+    d.record({Stroke::Kind::Text, toQColor(d.foreColor).rgb(), QRect(origin, origin),
+              int(d.texts.size() - 1)});
 }
 
 float PictureBox::textWidth(std::string_view text) const {
