@@ -109,11 +109,23 @@ const Drawing drawings[] = {
          box.setForeColor(white);
          box.print(150, 600, "Выбрано: 12");
      }},
-    {"a board drawn over and over",
+    {"a board drawn over and over, and text over it and beside it",
      [](PictureBox& box) {
          box.setBackColor(panel);
-         for (int pass = 0; pass < 40; ++pass)
+         box.setFont(Font{"Verdana", 10, true});
+         box.setForeColor(white);
+         box.print(300, 300, "Выбрано: "); // the squares paint over it
+         box.print(3600, 2250, "Очки");    // its end lies beyond the squares
+         box.line(3000, 2300, 4100, 2600, red);
+         for (int pass = 0; pass < 40; ++pass) {
              drawSquares(box, 13, 8, pass);
+             if (pass == 5) { // in the strip beyond the squares: text over a fill, both kept
+                 box.fillRect(3930, 2430, 4050, 2550, red);
+                 box.print(3900, 2400, "8");
+             }
+         }
+         box.setForeColor(black);
+         box.print(1500, 1500, "-5");
      }},
     {"a drawing cut by a shrink, then the box grown again",
      [](PictureBox& box) {
