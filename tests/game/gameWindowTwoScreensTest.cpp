@@ -14,11 +14,13 @@ namespace {
 namespace inject = forms::inject;
 
 // Before the application object exists (the runtime makes it on first use): the offscreen
-// platform with a plain screen and, to its right, one scaled by 2, each 800 x 600.
+// platform with a plain screen and, to its right, one scaled by 2, each 800 x 600 (and a third,
+// scaled by 1.5, that this test leaves alone). Windows open on the primary screen, which the
+// platform picks by the screens' names, not by their order in the list: "plain" comes first.
 class TwoScreens : public ::testing::Environment {
 public:
     void SetUp() override {
-        const std::string platform = std::string("offscreen:configfile=") + TWO_SCREENS;
+        const std::string platform = std::string("offscreen:configfile=") + SCREENS;
         setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     }
 };

@@ -1,7 +1,8 @@
-// Two screens side by side, the second scaled by 2: one picture object, shown on both at once,
-// shows its twin where it is painted at a device pixel ratio of 2 and itself on the other screen;
-// and a picture box whose window moves to the other screen shows what was drawn on it as sharp
-// as a box drawn there.
+// Screens side by side, the second scaled by 2 and a third by 1.5: one picture object, shown on
+// the first two at once, shows its twin where it is painted at a device pixel ratio of 2 and
+// itself on the other screen; and a picture box whose window moves to another screen shows what
+// was drawn on it as sharp as a box drawn there (at 1.5 the painter draws what whole-pixel rows
+// cannot).
 
 #include "formsFixture.h"
 
@@ -20,7 +21,7 @@ namespace {
 class TwoScreens : public ::testing::Environment {
 public:
     void SetUp() override {
-        const std::string platform = "offscreen:configfile=" + fixture("twoScreens.json");
+        const std::string platform = "offscreen:configfile=" + fixture("screens.json");
         setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     }
 };
@@ -31,7 +32,7 @@ constexpr ColorWord red = 0x0000FF, green = 0x00FF00, white = 0xFFFFFF, magenta 
 using TwoScreensTest = FormsTest;
 
 // The window's left edge on each screen, logical pixels of the desktop.
-constexpr int onPlain = 100, onScaled = 900;
+constexpr int onPlain = 100, onScaled = 900, onFractional = 1700;
 
 // Puts the window on a screen, as the player drags it there, and lets the events run until the
 // window is painted at that screen's ratio.
@@ -212,8 +213,11 @@ TEST_F(TwoScreensTest, APictureBoxMovedToTheOtherScreenIsDrawnAnewThere) {
         int from, to;
         double fromRatio, toRatio;
     };
-    const Way ways[] = {{"from the plain screen to the scaled one", onPlain, onScaled, 1, 2},
-                        {"from the scaled screen to the plain one", onScaled, onPlain, 2, 1}};
+    const Way ways[] = {
+        {"from the plain screen to the scaled one", onPlain, onScaled, 1, 2},
+        {"from the scaled screen to the plain one", onScaled, onPlain, 2, 1},
+        {"from the plain screen to the fractional one", onPlain, onFractional, 1, 1.5},
+        {"from the fractional screen to the scaled one", onFractional, onScaled, 1.5, 2}};
     for (const Way& way : ways)
         for (const Drawing& drawing : drawings) {
             SCOPED_TRACE(std::string(drawing.what) + ", " + way.what);
