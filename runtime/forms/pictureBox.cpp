@@ -125,6 +125,10 @@ void PictureBoxPrivate::record(Stroke stroke) {
     changed();
     strokes.push_back(stroke);
     draw(stroke);
+    keepFewStrokes();
+}
+
+void PictureBoxPrivate::keepFewStrokes() {
     if (strokes.size() >= std::max(fewStrokes, 2 * strokesAfterDropping))
         dropCoveredStrokes();
 }
@@ -296,6 +300,7 @@ void PictureBoxPrivate::fitImage() {
         endPaint();
     }
     asReset = old.isNull() || (wasReset && strokes.empty());
+    keepFewStrokes(); // a box grown again and again, with nothing drawn, keeps its cuts few
 }
 
 void PictureBoxPrivate::resetImage() {

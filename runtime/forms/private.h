@@ -124,6 +124,8 @@ struct PictureBoxPrivate : ControlPrivate {
     void record(Stroke stroke);
     // Draws on the image only: what record and a redraw at a new ratio share.
     void draw(const Stroke& stroke);
+    // Drops the covered strokes once there are many more than the last time.
+    void keepFewStrokes();
     void dropCoveredStrokes();
     // The pixels a stroke may change: a rectangle, or for a cut up to four.
     struct Reach {

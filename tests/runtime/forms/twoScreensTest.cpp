@@ -241,7 +241,8 @@ TEST_F(TwoScreensTest, APictureBoxMovedToTheOtherScreenIsDrawnAnewThere) {
 }
 
 // What later fills paint over is not kept: a board drawn over after every turn keeps a few boards'
-// strokes at most, however long the game, and a clear forgets everything before it.
+// strokes at most, however long the game, a clear forgets everything before it, and a box resized
+// over and over keeps few of its cuts.
 TEST_F(TwoScreensTest, APictureBoxKeepsOnlyTheStrokesThatStillShow) {
     BoxWindow window(onPlain, 1);
     PictureBox& box = *window.box;
@@ -255,5 +256,12 @@ TEST_F(TwoScreensTest, APictureBoxKeepsOnlyTheStrokesThatStillShow) {
     box.print(100, 100, "Очки: ");
     box.print(800, 100, "0");
     EXPECT_EQ(inject::keptStrokes(box), 2u);
+    // Each time the box grows, what lay beyond its old size turns to back colour: kept as a cut,
+    // the newest of which covers all the others.
+    for (int i = 0; i < 2500; ++i) {
+        box.setSize(150, 150);
+        box.setSize(300, 300);
+    }
+    EXPECT_LE(inject::keptStrokes(box), 4 * onePass);
     window.box.reset();
 }
