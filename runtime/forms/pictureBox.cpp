@@ -2,9 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace forms {
 
@@ -14,21 +18,216 @@ namespace {
 // made: a size read from stored data must not exhaust memory.
 constexpr int maxImageSide = 4096;
 
+// The covered strokes are dropped once there are this many, and twice as many as were kept the
+// time before: the largest board, some 4000 strokes a redraw, is looked over after each redraw
+// and keeps one or two redraws' worth.
+constexpr std::size_t fewStrokes = 1024;
+
+using Stroke = PictureBoxPrivate::Stroke;
+
+bool straight(const Stroke& s) {
+    return s.place.left() == s.place.right() || s.place.top() == s.place.bottom();
+}
+
+bool opaque(const Stroke& s) {
+    return s.kind == Stroke::Kind::Fill || s.kind == Stroke::Kind::Cut ||
+           (s.kind == Stroke::Kind::Line && straight(s));
+}
+
+// Which logical pixels of the canvas the strokes seen so far paint opaque, a bit each. Dropping
+// strokes asks this of thousands of small rectangles after every redraw of a board: a row of a
+// square of 20 pixels is one or two words here, where a region kept as merged rectangles costs
+// an allocation a question.
+class Coverage {
+public:
+    explicit Coverage(QSize canvas)
+        : width_(std::max(canvas.width(), 0)), height_(std::max(canvas.height(), 0)),
+          words_((width_ + 63) / 64), bits_(std::size_t(words_) * std::size_t(height_)) {}
+    // Whether every pixel of the rectangle that lies on the canvas is painted.
+    bool covers(const QRect& r) const {
+        const Span on = clipped(r);
+        for (int k = on.left / 64; k <= on.right / 64 && on.top <= on.bottom; ++k) {
+            const std::uint64_t m = mask(on, k);
+            for (int y = on.top; y <= on.bottom; ++y)
+                if ((word(y, k) & m) != m)
+                    return false;
+        }
+        return true;
+    }
+    void paint(const QRect& r) {
+        const Span on = clipped(r);
+        for (int k = on.left / 64; k <= on.right / 64 && on.top <= on.bottom; ++k) {
+            const std::uint64_t m = mask(on, k);
+            for (int y = on.top; y <= on.bottom; ++y)
+                word(y, k) |= m;
+        }
+    }
+
+private:
+    struct Span {
+        int left, top, right, bottom; // both corners included; empty where right < left
+    };
+    Span clipped(const QRect& r) const {
+        Span on{std::max(r.left(), 0), std::max(r.top(), 0), std::min(r.right(), width_ - 1),
+                std::min(r.bottom(), height_ - 1)};
+        if (on.right < on.left)
+            on.top = on.bottom + 1; // nothing: no row
+        return on;
+    }
+    // The bits of word k that the columns of the span take.
+    static std::uint64_t mask(const Span& on, int k) {
+        const int lo = std::max(on.left - 64 * k, 0), hi = std::min(on.right - 64 * k, 63);
+        return (~std::uint64_t(0) >> (63 - hi)) & (~std::uint64_t(0) << lo);
+    }
+    std::uint64_t& word(int y, int k) {
+        return bits_[std::size_t(y) * std::size_t(words_) + std::size_t(k)];
+    }
+    std::uint64_t word(int y, int k) const {
+        return bits_[std::size_t(y) * std::size_t(words_) + std::size_t(k)];
+    }
+    int width_, height_; // the canvas, at (0, 0)
+    int words_;          // a row's
+    std::vector<std::uint64_t> bits_;
+};
+
 } // namespace
 
 QPainter& PictureBoxPrivate::paint() {
-    asReset = false;
+    changed();
+    return painterOn();
+}
+
+QPainter& PictureBoxPrivate::painterOn() {
     if (!painter)
         painter = std::make_unique<QPainter>(&image);
+    return *painter;
+}
+
+void PictureBoxPrivate::changed() {
+    asReset = false;
     if (!repaintAsked && widget) {
         repaintAsked = true;
         widget->update();
     }
-    return *painter;
 }
 
 void PictureBoxPrivate::endPaint() {
     painter.reset();
+}
+
+QRect PictureBoxPrivate::canvas() const {
+    const qreal dpr = image.devicePixelRatio();
+    return QRect(0, 0, int(std::lround(image.width() / dpr)),
+                 int(std::lround(image.height() / dpr)));
+}
+
+void PictureBoxPrivate::record(Stroke stroke) {
+    changed();
+    strokes.push_back(stroke);
+    draw(stroke);
+    keepFewStrokes();
+}
+
+void PictureBoxPrivate::keepFewStrokes() {
+    if (strokes.size() >= std::max(fewStrokes, 2 * strokesAfterDropping))
+        dropCoveredStrokes();
+}
+
+void PictureBoxPrivate::draw(const Stroke& s) {
+    switch (s.kind) {
+    case Stroke::Kind::Fill:
+        fill(s.place, s.color);
+        break;
+    case Stroke::Kind::Line:
+        if (straight(s)) {
+            // Straight lines are filled pixel rows, exact at any device pixel ratio.
+            fill(s.place.normalized(), s.color);
+        } else {
+            QPainter& p = painterOn();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setPen(QPen(QColor(s.color), 1, Qt::SolidLine, Qt::SquareCap));
+            p.drawLine(s.place.topLeft(), s.place.bottomRight());
+        }
+        break;
+    case Stroke::Kind::Text: {
+        const TextStroke& t = texts[std::size_t(s.text)];
+        QPainter& p = painterOn();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
+        p.setFont(t.font);
+        p.setPen(QColor(s.color));
+        p.drawText(QPointF(s.place.topLeft()) + QPointF(0, QFontMetricsF(t.font, &image).ascent()),
+                   t.text);
+        break;
+    }
+    case Stroke::Kind::Cut:
+        for (const QRect& r : QRegion(canvas()).subtracted(s.place))
+            fill(r, toQColor(backColor).rgb());
+        break;
+    }
+}
+
+// The pixels a stroke may change.
+PictureBoxPrivate::Reach PictureBoxPrivate::reach(const Stroke& s) const {
+    switch (s.kind) {
+    case Stroke::Kind::Fill:
+        return {{s.place}, 1};
+    case Stroke::Kind::Line:
+        if (straight(s))
+            return {{s.place.normalized()}, 1};
+        // A slanting line's square caps reach half its width beyond its ends.
+        return {{s.place.normalized().adjusted(-1, -1, 1, 1)}, 1};
+    case Stroke::Kind::Text: {
+        // The glyphs' box, and two pixels round it for the edges that blend into their
+        // neighbours.
+        const TextStroke& t = texts[std::size_t(s.text)];
+        const QFontMetricsF fm(t.font, &image);
+        return {{fm.boundingRect(t.text)
+                     .translated(QPointF(s.place.topLeft()) + QPointF(0, fm.ascent()))
+                     .toAlignedRect()
+                     .adjusted(-2, -2, 2, 2)},
+                1};
+    }
+    case Stroke::Kind::Cut: {
+        // What lies beyond a rectangle is at most four: above, left, right and below it.
+        Reach out{{}, 0};
+        for (const QRect& r : QRegion(canvas()).subtracted(s.place))
+            if (out.count < int(out.rects.size()))
+                out.rects[std::size_t(out.count++)] = r;
+        return out;
+    }
+    }
+    return {{}, 0};
+}
+
+// From the newest stroke to the oldest: one whose pixels the opaque strokes after it paint over
+// wholly shows nothing of itself, and neither does one wholly outside the canvas (should the box
+// grow, a cut turns what lies beyond to back colour).
+void PictureBoxPrivate::dropCoveredStrokes() {
+    Coverage covered(canvas().size());
+    std::vector<bool> shows(strokes.size());
+    for (std::size_t i = strokes.size(); i-- > 0;) {
+        const Reach pixels = reach(strokes[i]);
+        const auto end = pixels.rects.begin() + pixels.count;
+        shows[i] = !std::all_of(pixels.rects.begin(), end,
+                                [&covered](const QRect& r) { return covered.covers(r); });
+        if (shows[i] && opaque(strokes[i]))
+            std::for_each(pixels.rects.begin(), end,
+                          [&covered](const QRect& r) { covered.paint(r); });
+    }
+    // In place, so the lists keep their room for the strokes to come.
+    std::size_t keptStrokes = 0, keptTexts = 0;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (!shows[i])
+            continue;
+        Stroke& s = strokes[keptStrokes++] = strokes[i];
+        if (s.kind == Stroke::Kind::Text) {
+            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
+            s.text = int(keptTexts++);
+        }
+    }
+    strokes.resize(keptStrokes);
+    texts.resize(keptTexts);
+    strokesAfterDropping = strokes.size();
 }
 
 // A board is thousands of small fills and straight lines: written straight into the image's rows
@@ -45,11 +244,6 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     const qint64 x1 = std::min<qint64>((qint64(right) + 1) * scale, image.width());
     const qint64 y1 = std::min<qint64>((qint64(bottom) + 1) * scale, image.height());
     endPaint();
-    asReset = false;
-    if (!repaintAsked && widget) {
-        repaintAsked = true;
-        widget->update();
-    }
     if (x0 >= x1 || y0 >= y1)
         return true;
     const QRgb opaque = 0xFF000000u | color;
@@ -62,6 +256,16 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     return true;
 }
 
+void PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
+    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color))
+        return;
+    QPainter& p = painterOn();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(pixels, QColor(color));
+}
+
+// A new size at the same ratio keeps the pixels drawn, clipped or bordered by back colour; a new
+// ratio draws everything anew: the back colour, the picture (its twin at 2) and the strokes.
 void PictureBoxPrivate::fitImage() {
     if (!widget)
         return;
@@ -72,27 +276,40 @@ void PictureBoxPrivate::fitImage() {
         image.devicePixelRatio() == dpr)
         return;
     endPaint();
-    QImage grown(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-    grown.setDevicePixelRatio(dpr);
-    grown.fill(toQColor(backColor));
-    asReset = image.isNull(); // what was drawn before stays, clipped or bordered by back colour
-    if (!image.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(QPointF(0, 0), image);
+    const bool wasReset = asReset;
+    QImage old = std::exchange(image, QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32));
+    image.setDevicePixelRatio(dpr);
+    image.fill(toQColor(backColor));
+    if (!old.isNull()) {
+        const qreal oldDpr = old.devicePixelRatio();
+        const QRect kept(0, 0, int(std::lround(old.width() / oldDpr)),
+                         int(std::lround(old.height() / oldDpr)));
+        if (!kept.contains(canvas()))
+            strokes.push_back(Stroke{Stroke::Kind::Cut, 0, kept, 0});
+    }
+    if (!old.isNull() && old.devicePixelRatio() == dpr) {
+        QPainter p(&image);
+        p.drawImage(QPointF(0, 0), old);
     } else {
-        const QImage& pic = imageOf(picture, dpr);
-        if (!pic.isNull()) {
-            QPainter p(&grown);
+        if (const QImage& pic = imageOf(picture, dpr); !pic.isNull()) {
+            QPainter p(&image);
             p.drawImage(QPointF(0, 0), pic);
         }
+        for (const Stroke& s : strokes)
+            draw(s);
+        endPaint();
     }
-    image = std::move(grown);
+    asReset = old.isNull() || (wasReset && strokes.empty());
+    keepFewStrokes(); // a box grown again and again, with nothing drawn, keeps its cuts few
 }
 
 void PictureBoxPrivate::resetImage() {
     if (image.isNull())
         fitImage();
     endPaint();
+    strokes.clear();
+    texts.clear();
+    strokesAfterDropping = 0;
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())
@@ -153,47 +370,24 @@ void PictureBox::cls() {
 }
 
 void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord color) {
-    auto& d = privOf<PictureBoxPrivate>(this);
     int l = twipsToPixels(std::min(x1, x2)), r = twipsToPixels(std::max(x1, x2));
     int t = twipsToPixels(std::min(y1, y2)), b = twipsToPixels(std::max(y1, y2));
-    if (d.fillPixels(l, t, r, b, toQColor(color).rgb()))
-        return;
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), toQColor(color));
+    privOf<PictureBoxPrivate>(this).record(
+        {Stroke::Kind::Fill, toQColor(color).rgb(), QRect(QPoint(l, t), QPoint(r, b)), 0});
 }
 
 void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
-    auto& d = privOf<PictureBoxPrivate>(this);
     QPoint a(twipsToPixels(x1), twipsToPixels(y1)), b(twipsToPixels(x2), twipsToPixels(y2));
-    QRect bounds = QRect(a, b).normalized();
-    const bool straight = a.x() == b.x() || a.y() == b.y();
-    if (straight && d.fillPixels(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
-                                 toQColor(color).rgb()))
-        return;
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (straight) {
-        // Straight lines are filled pixel rows, exact at any device pixel ratio.
-        p.fillRect(bounds, toQColor(color));
-    } else {
-        QPen pen(toQColor(color), 1, Qt::SolidLine, Qt::SquareCap);
-        p.setPen(pen);
-        p.drawLine(a, b);
-    }
+    privOf<PictureBoxPrivate>(this).record(
+        {Stroke::Kind::Line, toQColor(color).rgb(), QRect(a, b), 0});
 }
 
 void PictureBox::print(float x, float y, std::string_view text) {
     auto& d = privOf<PictureBoxPrivate>(this);
-    QFont font = toQFont(d.font);
-    QFontMetricsF fm(font, &d.image);
-    QPainter& p = d.paint();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
-    p.setFont(font);
-    p.setPen(toQColor(d.foreColor));
-    QString s = toQString(text);
-    QPointF origin(twipsToPixels(x), twipsToPixels(y) + fm.ascent());
-    p.drawText(origin, s);
+    const QPoint origin(twipsToPixels(x), twipsToPixels(y));
+    d.texts.push_back({toQString(text), toQFont(d.font)});
+    d.record({Stroke::Kind::Text, toQColor(d.foreColor).rgb(), QRect(origin, origin),
+              int(d.texts.size() - 1)});
 }
 
 float PictureBox::textWidth(std::string_view text) const {

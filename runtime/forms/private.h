@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -83,16 +84,64 @@ struct PictureBoxPrivate : ControlPrivate {
     std::unique_ptr<QPainter> painter;
     bool repaintAsked = false;
     // The retained image holds nothing but the back colour and the picture, as a reset leaves it:
-    // nothing drawn on it since, nor the size changed.
+    // nothing drawn on it since, nor cut away by a resize.
     bool asReset = false;
+
+    // What was drawn on the image since its last reset, in logical pixels. When the window goes
+    // to a screen of another scale the image is made anew at the new device pixel ratio and all
+    // of it drawn again, as sharp as if it had been drawn there: the old pixels magnified or
+    // shrunk would blur the text and miss the picture's twin, and the program draws what it keeps
+    // in the box only once. Now and then the strokes that later fills wholly cover are dropped,
+    // so a board drawn over after every turn keeps one or two boards' worth.
+    struct Stroke {
+        enum class Kind : std::uint8_t { Fill, Line, Text, Cut };
+        Kind kind;
+        QRgb color;
+        // Fill: its pixels, both corners included. Line: its ends, the first at the top-left
+        // corner, the second at the bottom-right one (not normalised). Text: the rectangle's
+        // top-left corner is the text's. Cut: what a resize kept of the image; beyond it the image
+        // turned to back colour.
+        QRect place;
+        int text; // Text: its index in `texts`
+    };
+    struct TextStroke {
+        QString text;
+        QFont font;
+    };
+    std::vector<Stroke> strokes;
+    std::vector<TextStroke> texts;
+    std::size_t strokesAfterDropping = 0;
+
     ~PictureBoxPrivate() override { endPaint(); }
+    // The painter on the image, once changed() has said so: for drawing that the box is to show.
     QPainter& paint();
+    // The painter on the image, open until endPaint().
+    QPainter& painterOn();
+    // The image is no longer as a reset left it, and the box is to be repainted.
+    void changed();
     void endPaint();
+    // Draws on the image, keeping the stroke; asks for a repaint.
+    void record(Stroke stroke);
+    // Draws on the image only: what record and a redraw at a new ratio share.
+    void draw(const Stroke& stroke);
+    // Drops the covered strokes once there are many more than the last time.
+    void keepFewStrokes();
+    void dropCoveredStrokes();
+    // The pixels a stroke may change: a rectangle, or for a cut up to four.
+    struct Reach {
+        std::array<QRect, 4> rects;
+        int count;
+    };
+    Reach reach(const Stroke& stroke) const;
+    // The logical pixels the image covers.
+    QRect canvas() const;
     // Fills whole pixels (device pixels of the logical rectangle, both corners included) in copy
     // mode with an opaque colour. False, with nothing done, where only the painter can (a ratio
     // that is not a whole number, an image of another format).
     bool fillPixels(int left, int top, int right, int bottom, QRgb color);
-    // Makes the retained image match the widget's size, keeping what was drawn.
+    void fill(const QRect& pixels, QRgb color);
+    // Makes the retained image match the widget's size and device pixel ratio, keeping what was
+    // drawn.
     void fitImage();
     void resetImage();
 };

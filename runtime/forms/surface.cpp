@@ -68,6 +68,7 @@ void Surface::paintEvent(QPaintEvent*) {
     switch (d.kind) {
     case Kind::PictureBox: {
         auto& pb = static_cast<PictureBoxPrivate&>(d);
+        pb.fitImage(); // in case the ratio changed with no word of it
         pb.endPaint();
         pb.repaintAsked = false;
         p.fillRect(rect(), toQColor(pb.backColor));
@@ -179,6 +180,10 @@ bool Surface::event(QEvent* e) {
             QToolTip::hideText();
         return true;
     }
+    // The window went to another screen, maybe of another scale: the retained image is drawn anew
+    // at the new device pixel ratio before the window is repainted there.
+    if (e->type() == QEvent::ScreenChangeInternal && d.kind == Kind::PictureBox)
+        static_cast<PictureBoxPrivate&>(d).fitImage();
     return QWidget::event(e);
 }
 

@@ -158,6 +158,10 @@ PixelImage retainedImage(const PictureBox& box) {
     return toPixels(d.image);
 }
 
+std::size_t keptStrokes(const PictureBox& box) {
+    return static_cast<PictureBoxPrivate&>(box.priv()).strokes.size();
+}
+
 PixelImage grabWindow(const Form& form) {
     QWidget* w = form.priv().widget;
     return w ? toPixels(w->grab().toImage()) : PixelImage();

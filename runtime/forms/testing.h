@@ -7,6 +7,7 @@
 
 #include "runtime/forms/forms.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ void runEventsFor(int milliseconds);
 // The retained image of a picture box; and the window as it is painted (children included).
 PixelImage retainedImage(const PictureBox& box);
 PixelImage grabWindow(const Form& form);
+// How many of the drawing calls made on a picture box since its last clear it keeps, to draw its
+// retained image anew at another device pixel ratio.
+std::size_t keptStrokes(const PictureBox& box);
 
 // The tooltip text on screen now, "" when none shows.
 std::string shownToolTip();

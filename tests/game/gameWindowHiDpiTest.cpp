@@ -1,6 +1,7 @@
 // The game window on a screen scaled by 2: twice as large, its skin and its buttons shown from
 // their pictures at twice the size, pixel for pixel, and the board's squares still tiling the box.
 #include "tests/game/gameWindowFixture.h"
+#include "tests/game/windowPixels.h"
 
 #include "runtime/forms/twips.h"
 
@@ -28,34 +29,6 @@ forms::Picture twin(const std::string& stem) {
     return picture;
 }
 
-// A control's place in device pixels, right and bottom exclusive: its logical pixels, doubled.
-struct DeviceRect {
-    int left, top, right, bottom;
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-DeviceRect deviceRect(const forms::Control& c) {
-    return {2 * forms::twipsToPixels(c.left()), 2 * forms::twipsToPixels(c.top()),
-            2 * forms::twipsToPixels(double(c.left()) + c.width()),
-            2 * forms::twipsToPixels(double(c.top()) + c.height())};
-}
-
-// The window shows `picture` unscaled over the whole of `place`, pixel for pixel.
-::testing::AssertionResult showsExactly(const inject::PixelImage& shown, const DeviceRect& place,
-                                        const forms::Picture& picture) {
-    if (picture.pixelWidth() != place.right - place.left ||
-        picture.pixelHeight() != place.bottom - place.top)
-        return ::testing::AssertionFailure()
-               << "the place is " << place.right - place.left << "x" << place.bottom - place.top
-               << ", the picture " << picture.pixelWidth() << "x" << picture.pixelHeight();
-    for (int y = place.top; y < place.bottom; ++y)
-        for (int x = place.left; x < place.right; ++x)
-            if (shown.at(x, y) != picture.pixel(x - place.left, y - place.top))
-                return ::testing::AssertionFailure()
-                       << "device pixel " << x << "," << y << " is " << std::hex << shown.at(x, y)
-                       << ", the picture has " << picture.pixel(x - place.left, y - place.top);
-    return ::testing::AssertionSuccess();
-}
-
 const char* const skins[] = {"imgSkinB", "imgSkinM", "imgSkinS"};
 
 using GameWindowAtScaleTwo = GameWindowTest;
@@ -76,10 +49,11 @@ TEST_F(GameWindowAtScaleTwo, TheSkinAndTheButtonsShowTheirTwinsPixelForPixel) {
         const forms::Picture skin = twin("frmGame/" + std::string(skins[level]));
         ASSERT_EQ(skin.pixelWidth(), shown.width);
         ASSERT_EQ(skin.pixelHeight(), shown.height);
-        const DeviceRect covered[] = {
-            deviceRect(gameWindow.picGame), deviceRect(gameWindow.picStat),
-            deviceRect(button(gameWindow, "butMin")), deviceRect(button(gameWindow, "butExt")),
-            deviceRect(button(gameWindow, "butMenu"))};
+        const DeviceRect covered[] = {deviceRect(gameWindow.picGame, 2),
+                                      deviceRect(gameWindow.picStat, 2),
+                                      deviceRect(button(gameWindow, "butMin"), 2),
+                                      deviceRect(button(gameWindow, "butExt"), 2),
+                                      deviceRect(button(gameWindow, "butMenu"), 2)};
         int compared = 0;
         for (int y = 0; y < shown.height; ++y)
             for (int x = 0; x < shown.width; ++x) {
@@ -95,15 +69,15 @@ TEST_F(GameWindowAtScaleTwo, TheSkinAndTheButtonsShowTheirTwinsPixelForPixel) {
 
         // Each button's flat face; the menu button's face under the pointer and pressed too.
         for (const char* name : {"butMin", "butExt", "butMenu"})
-            EXPECT_TRUE(showsExactly(shown, deviceRect(button(gameWindow, name)),
+            EXPECT_TRUE(showsExactly(shown, deviceRect(button(gameWindow, name), 2),
                                      twin("frmGame/" + std::string(name) + "Flat")))
                 << name;
         HostedControl& menu = button(gameWindow, "butMenu");
         inject::mouseMove(menu, menu.width() / 2, menu.height() / 2);
-        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu),
+        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu, 2),
                                  twin("frmGame/butMenuUp")));
         inject::mouseDown(menu, forms::LeftButton, menu.width() / 2, menu.height() / 2);
-        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu),
+        EXPECT_TRUE(showsExactly(inject::grabWindow(gameWindow), deviceRect(menu, 2),
                                  twin("frmGame/butMenuDown")));
         inject::mouseMove(menu, -600, -600); // off the button before the release: no Click
         inject::mouseUp(menu, forms::LeftButton, -600, -600);

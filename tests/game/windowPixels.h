@@ -1,11 +1,13 @@
 #pragma once
 
 // What the game's picture boxes should show, drawn independently of the windows: texts printed by
-// the runtime at the places and in the colours the windows are meant to use, and image comparison
-// with the first difference named.
+// the runtime at the places and in the colours the windows are meant to use, image comparison
+// with the first difference named, and a control's place in a window painted at some device
+// pixel ratio.
 
 #include "runtime/forms/forms.h"
 #include "runtime/forms/testing.h"
+#include "runtime/forms/twips.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +83,34 @@ inline int pixelsOf(const forms::inject::PixelImage& image, forms::ColorWord col
     for (forms::ColorWord p : image.pixels)
         n += p == color;
     return n;
+}
+
+// A control's place in device pixels, right and bottom exclusive: its logical pixels, times the
+// window's device pixel ratio (a whole number).
+struct DeviceRect {
+    int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+inline DeviceRect deviceRect(const forms::Control& c, int ratio) {
+    return {ratio * forms::twipsToPixels(c.left()), ratio * forms::twipsToPixels(c.top()),
+            ratio * forms::twipsToPixels(double(c.left()) + c.width()),
+            ratio * forms::twipsToPixels(double(c.top()) + c.height())};
+}
+
+// The window shows `picture` unscaled over the whole of `place`, pixel for pixel.
+inline ::testing::AssertionResult showsExactly(const forms::inject::PixelImage& shown,
+                                               const DeviceRect& place,
+                                               const forms::Picture& picture) {
+    if (picture.pixelWidth() != place.right - place.left ||
+        picture.pixelHeight() != place.bottom - place.top)
+        return ::testing::AssertionFailure()
+               << "the place is " << place.right - place.left << "x" << place.bottom - place.top
+               << ", the picture " << picture.pixelWidth() << "x" << picture.pixelHeight();
+    for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+            if (shown.at(x, y) != picture.pixel(x - place.left, y - place.top))
+                return ::testing::AssertionFailure()
+                       << "device pixel " << x << "," << y << " is " << std::hex << shown.at(x, y)
+                       << ", the picture has " << picture.pixel(x - place.left, y - place.top);
+    return ::testing::AssertionSuccess();
 }
