@@ -157,11 +157,6 @@ std::string fromQString(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-const QImage& imageOf(const Picture& picture) {
-    static const QImage none;
-    return picture.data() ? picture.data()->image : none;
-}
-
 // ---- The event loop and the end ---------------------------------------------------------------
 
 void doEvents() {
