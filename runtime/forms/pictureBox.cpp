@@ -1,10 +1,14 @@
 #include "runtime/forms/controlKinds.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace forms {
 
@@ -13,6 +17,45 @@ namespace {
 // The retained image never grows past this many device pixels a side, however large a box is
 // made: a size read from stored data must not exhaust memory.
 constexpr int maxImageSide = 4096;
+
+// A text laid out in a font for a device pixel ratio: its glyphs placed from the baseline's left
+// end.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0; // the baseline's place in the runs' coordinates
+};
+
+// A panel prints the same few texts again and again (the game's status panel its three labels and
+// their numbers on every pointer move): each is shaped once, and drawn from its glyphs after. The
+// kept texts are bounded; past the bound they are all let go and shaped anew.
+const ShapedText& shaped(const QString& text, const QFont& font, QPaintDevice* device) {
+    struct Key {
+        QString text, font;
+        qreal devicePixelRatio;
+        bool operator==(const Key& o) const {
+            return devicePixelRatio == o.devicePixelRatio && text == o.text && font == o.font;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHash(k.text) ^ qHash(k.font); }
+    };
+    static auto* kept = new std::unordered_map<Key, ShapedText, KeyHash>;
+    Key key{text, font.key(), device->devicePixelRatioF()};
+    if (auto it = kept->find(key); it != kept->end())
+        return it->second;
+    if (kept->size() >= 256)
+        kept->clear();
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    ShapedText out;
+    if (line.isValid()) {
+        out.runs = line.glyphRuns();
+        out.ascent = line.ascent();
+    }
+    return kept->emplace(std::move(key), std::move(out)).first->second;
+}
 
 } // namespace
 
@@ -191,9 +234,10 @@ void PictureBox::print(float x, float y, std::string_view text) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
     p.setFont(font);
     p.setPen(toQColor(d.foreColor));
-    QString s = toQString(text);
-    QPointF origin(twipsToPixels(x), twipsToPixels(y) + fm.ascent());
-    p.drawText(origin, s);
+    const ShapedText& glyphs = shaped(toQString(text), font, &d.image);
+    const QPointF origin(twipsToPixels(x), twipsToPixels(y) + fm.ascent() - glyphs.ascent);
+    for (const QGlyphRun& run : glyphs.runs)
+        p.drawGlyphRun(origin, run);
 }
 
 float PictureBox::textWidth(std::string_view text) const {
