@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -256,12 +258,13 @@ void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list
 namespace {
 
 // The pictures of one list of controls, and of the lists inside it: those of the named controls,
-// or all with no names. Each is decoded now, as drawing it would.
+// or all with no names. Each is decoded now, as drawing it at the device pixel ratio would.
 void preparePicturesOf(const JsonValue& controls, const std::string& baseDir,
-                       const std::vector<std::string>& names) {
-    auto decode = [&baseDir](const JsonValue* v) {
+                       const std::vector<std::string>& names, double devicePixelRatio) {
+    auto decode = [&](const JsonValue* v) {
         if (v && v->isString())
-            imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)));
+            imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)),
+                    devicePixelRatio);
     };
     for (const JsonValue& entry : controls.array()) {
         const JsonValue* name = entry.find("name");
@@ -274,7 +277,7 @@ void preparePicturesOf(const JsonValue& controls, const std::string& baseDir,
                     decode(value.find("file"));
         }
         if (const JsonValue* inner = entry.find("controls"))
-            preparePicturesOf(*inner, baseDir, names);
+            preparePicturesOf(*inner, baseDir, names, devicePixelRatio);
     }
 }
 
@@ -290,12 +293,17 @@ void preparePictures(std::string_view description, const std::vector<std::string
     if (!root || !root->isObject())
         return;
     const std::string baseDir = fromQString(QFileInfo(path).path());
+    // As the window will be drawn on the main screen: at a ratio of 2 its pictures' twins.
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
     if (controls.empty())
         for (const char* key : {"picture", "icon"})
             if (const JsonValue* v = root->find(key); v && v->isString())
-                imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)));
+                imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)), ratio);
     if (const JsonValue* c = root->find("controls"))
-        preparePicturesOf(*c, baseDir, controls);
+        preparePicturesOf(*c, baseDir, controls, ratio);
 }
 
 void Form::buildFromDescription(std::string_view description) {
