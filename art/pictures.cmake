@@ -47,5 +47,8 @@ function(quelmora_embed_pictures target)
     math(EXPR sets "${sets} + 1")
     set_property(TARGET ${target} PROPERTY QUELMORA_PICTURE_SETS ${sets})
     string(MAKE_C_IDENTIFIER "${target}_pictures${sets}" name)
-    qt_add_resources(${target} ${name} PREFIX /art BASE ${QUELMORA_PICTURES_DIR} FILES ${paths})
+    # Not compressed: a PNG is compressed already, and unpacking the odd small BMP a library reads
+    # at start-up would bring the decompressor's code and buffers into the process for nothing else.
+    qt_add_resources(${target} ${name} PREFIX /art BASE ${QUELMORA_PICTURES_DIR} FILES ${paths}
+                     OPTIONS --no-compress)
 endfunction()

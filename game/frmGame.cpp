@@ -24,7 +24,13 @@ constexpr const char* description = ":/game/frmGame.json";
 } // namespace
 
 void prepareGameWindow() {
-    forms::preparePictures(description);
+    // What the window shows on the level it opens on: that level's skin and the buttons' faces.
+    // The other skins stay encoded until a level shows them.
+    const int level = levelOfNextGame(game);
+    if (level < 0 || level >= static_cast<int>(levelLayouts.size()))
+        return;
+    forms::preparePictures(description, {levelLayouts[static_cast<std::size_t>(level)].skin,
+                                         "butMin", "butExt", "butMenu"});
 }
 
 FrmGame::FrmGame()

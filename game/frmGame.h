@@ -47,6 +47,7 @@ void openMenu();
 // The end of a game, once its high-score entry is made: the game-over question opens, not modal.
 void askToPlayAgain();
 
-// Decodes the game window's pictures (the three skins, the buttons' faces) ahead of its first
-// opening, which then takes them decoded: for a moment when the player is not waiting on it.
+// Decodes the pictures the game window will show when it next opens (the skin of the level it
+// opens on, the buttons' faces) ahead of that opening, which then takes them decoded: for a
+// moment when the player is not waiting on it.
 void prepareGameWindow();

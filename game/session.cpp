@@ -54,6 +54,13 @@ void beginGame(GameState& state, GameTime now, const std::function<void(int leve
     startNewGame(state, secondsSinceMidnight(now));
 }
 
+int levelOfNextGame(const GameState& state) {
+    if (state.gameRestored)
+        return state.levelIndex;
+    const std::string levelText = readRegString(gameRoot, gameKeyPath, "GameLev");
+    return levelText.empty() ? 0 : levelIndexOfStored(levelText);
+}
+
 std::optional<int> previewAt(GameState& state, float x, float y) {
     const auto cell = cellAt(state.board, state.cellSize, x, y);
     if (!cell)

@@ -28,6 +28,10 @@
 // (levelTable); a restored level outside the table keeps the geometry the state has.
 void beginGame(GameState& state, GameTime now, const std::function<void(int level)>& layOut);
 
+// The level index the next beginGame lays out as the state and the store are now, read without
+// writing anything: the restored levelIndex, else what "GameLev" asks for (0 when it is empty).
+int levelOfNextGame(const GameState& state);
+
 // The preview at a pointer position in twips within the board's picture box: the points the group
 // under it would score (-5 for a lone brick), the board left as it was. Nothing off the board, on
 // an empty cell, or while no level is laid out (cellAt and previewBrick).

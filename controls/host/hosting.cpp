@@ -6,7 +6,7 @@
 #include "runtime/core/text.h"
 #include "runtime/forms/forms.h"
 
-#include <iostream>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -417,8 +417,8 @@ void installControlHost(const HostOptions& options) {
         [options](forms::Form& form,
                   const forms::ControlDescription& d) -> std::unique_ptr<forms::Control> {
             auto refuse = [&](const std::string& why) -> std::unique_ptr<forms::Control> {
-                std::cerr << "quelmora: the window's control '" << d.name << "' (" << d.progId
-                          << ") is left out: " << why << "\n";
+                std::fprintf(stderr, "quelmora: the window's control '%s' (%s) is left out: %s\n",
+                             d.name.c_str(), d.progId.c_str(), why.c_str());
                 return nullptr;
             };
             for (const auto& [key, value] : d.settings.object()) {

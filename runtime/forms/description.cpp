@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
-#include <iostream>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace forms {
@@ -229,8 +232,8 @@ void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list
             if (auto& make = progIdControlFactory())
                 c = make(form, desc);
             else
-                std::cerr << "quelmora: no control host to make " << desc.progId << " '" << name
-                          << "'\n";
+                std::fprintf(stderr, "quelmora: no control host to make %s '%s'\n",
+                             desc.progId.c_str(), name.c_str());
             if (c) {
                 fd.named[name] = c.get();
                 fd.owned.push_back(std::move(c));
@@ -254,25 +257,33 @@ void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list
 
 namespace {
 
-// The pictures of one list of controls, and of the lists inside it.
-void preparePicturesOf(const JsonValue& controls, const std::string& baseDir) {
-    auto load = [&baseDir](const JsonValue* v) {
+// The pictures of one list of controls, and of the lists inside it: those of the named controls,
+// or all with no names. Each is decoded now, as drawing it at the device pixel ratio would.
+void preparePicturesOf(const JsonValue& controls, const std::string& baseDir,
+                       const std::vector<std::string>& names, double devicePixelRatio) {
+    auto decode = [&](const JsonValue* v) {
         if (v && v->isString())
-            Picture::load(resolvePictureReference(v->toString(), baseDir));
+            imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)),
+                    devicePixelRatio);
     };
     for (const JsonValue& entry : controls.array()) {
-        load(entry.find("picture"));
-        if (const JsonValue* bag = entry.find("bag"))
-            for (const auto& [key, value] : bag->object())
-                load(value.find("file"));
+        const JsonValue* name = entry.find("name");
+        if (names.empty() ||
+            (name && name->isString() &&
+             std::find(names.begin(), names.end(), name->toString()) != names.end())) {
+            decode(entry.find("picture"));
+            if (const JsonValue* bag = entry.find("bag"))
+                for (const auto& [key, value] : bag->object())
+                    decode(value.find("file"));
+        }
         if (const JsonValue* inner = entry.find("controls"))
-            preparePicturesOf(*inner, baseDir);
+            preparePicturesOf(*inner, baseDir, names, devicePixelRatio);
     }
 }
 
 } // namespace
 
-void preparePictures(std::string_view description) {
+void preparePictures(std::string_view description, const std::vector<std::string>& controls) {
     const QString path = toQString(description);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -282,11 +293,17 @@ void preparePictures(std::string_view description) {
     if (!root || !root->isObject())
         return;
     const std::string baseDir = fromQString(QFileInfo(path).path());
-    for (const char* key : {"picture", "icon"})
-        if (const JsonValue* v = root->find(key); v && v->isString())
-            Picture::load(resolvePictureReference(v->toString(), baseDir));
-    if (const JsonValue* controls = root->find("controls"))
-        preparePicturesOf(*controls, baseDir);
+    // As the window will be drawn on the main screen: at a ratio of 2 its pictures' twins.
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (controls.empty())
+        for (const char* key : {"picture", "icon"})
+            if (const JsonValue* v = root->find(key); v && v->isString())
+                imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)), ratio);
+    if (const JsonValue* c = root->find("controls"))
+        preparePicturesOf(*c, baseDir, controls, ratio);
 }
 
 void Form::buildFromDescription(std::string_view description) {

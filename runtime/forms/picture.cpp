@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace forms {
 
@@ -192,6 +193,36 @@ Picture read(const QByteArray& bytes, std::string source, std::string* error) {
     return image.isNull() ? Picture() : withImage(std::move(image), std::move(source));
 }
 
+// A window's description names every picture the window may show (the game window all three
+// levels' skins), and most windows show few of them: a picture of the program's own, a PNG
+// embedded in it or in a control library, is decoded when it is first drawn or read, so that one
+// never shown costs its encoded bytes, not its pixels. Those bytes are built with the program
+// (the art tests decode every one); a file or data from outside is decoded at once, so that a
+// broken one is refused when it is loaded. The header is read now all the same, and a picture
+// claiming too much refused as ever.
+bool decodedWhenDrawn(std::string_view source, const QByteArray& bytes) {
+    return source.starts_with(":/") && bytes.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+Picture readWhenDrawn(const QByteArray& bytes, std::string source, std::string* error) {
+    if (QImage image = decodedPictures().find(bytes, 1); !image.isNull())
+        return withImage(std::move(image), std::move(source));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize claimed = claimedSize(buffer, reader);
+    if (!claimed.isValid() || claimed.isEmpty() || claimed.width() > maxPictureSide ||
+        claimed.height() > maxPictureSide)
+        return read(bytes, std::move(source), error); // refused with the reason decoding gives
+    auto d = std::make_shared<PictureData>();
+    d->encoded = bytes;
+    d->size = claimed;
+    d->handle = nextHandle();
+    d->source = std::move(source);
+    return Picture(std::move(d));
+}
+
 } // namespace
 
 Picture Picture::withoutImage() {
@@ -203,7 +234,9 @@ Picture Picture::load(std::string_view source, std::string* error) {
     QFile file(toQString(source));
     const QByteArray bytes = readAll(file, std::string(source), error);
     Picture picture;
-    if (!bytes.isNull()) {
+    if (!bytes.isNull() && decodedWhenDrawn(source, bytes)) {
+        picture = readWhenDrawn(bytes, std::string(source), error);
+    } else if (!bytes.isNull()) {
         picture = read(bytes, std::string(source), error);
     } else if (file.isOpen()) { // no plain file: decoded from the stream, not kept
         QImage image = decodeFresh(file, std::string(source), error);
@@ -230,36 +263,56 @@ Picture Picture::fromPixels(int w, int h, const std::vector<ColorWord>& pixels) 
     return withImage(std::move(image), {});
 }
 
-// Only a ratio of 2 takes the twin: at 3 or 4 the picture itself, scaled by a whole number, keeps
-// its pixels unblended, where the twin would be scaled by a fraction.
-const QImage& imageOf(const Picture& picture, double devicePixelRatio) {
-    const QImage& own = imageOf(picture);
+const QImage& imageOf(const Picture& picture) {
+    static const QImage none;
     PictureData* d = picture.data().get();
-    if (!d || own.isNull() || d->twinSource.empty() || !qFuzzyCompare(devicePixelRatio, 2.0))
-        return own;
+    if (!d)
+        return none;
+    if (!d->encoded.isNull()) {
+        const QByteArray bytes = std::exchange(d->encoded, QByteArray());
+        std::string error;
+        d->image = decode(bytes, d->source, &error);
+        if (d->image.isNull()) // never for the art the program is built with
+            qWarning("quelmora: %s", error.c_str());
+        d->size = QSize();
+    }
+    return d->image;
+}
+
+// Only a ratio of 2 takes the twin: at 3 or 4 the picture itself, scaled by a whole number, keeps
+// its pixels unblended, where the twin would be scaled by a fraction. A picture shown by its twin
+// alone is never decoded itself.
+const QImage& imageOf(const Picture& picture, double devicePixelRatio) {
+    PictureData* d = picture.data().get();
+    if (!d || !picture.hasImage() || d->twinSource.empty() || !qFuzzyCompare(devicePixelRatio, 2.0))
+        return imageOf(picture);
     if (!d->twinRead) {
         d->twinRead = true;
         QFile file(toQString(d->twinSource));
         if (const QByteArray bytes = readAll(file, d->twinSource, nullptr); !bytes.isNull()) {
             QImage twin = decode(bytes, d->twinSource, nullptr, 2);
-            if (twin.size() == own.size() * 2)
+            if (twin.size() == QSize(picture.pixelWidth(), picture.pixelHeight()) * 2)
                 d->twin = std::move(twin);
         }
     }
-    return d->twin.isNull() ? own : d->twin;
+    return d->twin.isNull() ? imageOf(picture) : d->twin;
 }
 
 bool Picture::hasImage() const {
-    return data_ && !data_->image.isNull();
+    return data_ && (!data_->image.isNull() || !data_->encoded.isNull());
 }
 std::uint32_t Picture::handle() const {
     return hasImage() ? data_->handle : 0;
 }
 int Picture::pixelWidth() const {
-    return hasImage() ? data_->image.width() : 0;
+    if (!hasImage())
+        return 0;
+    return data_->image.isNull() ? data_->size.width() : data_->image.width();
 }
 int Picture::pixelHeight() const {
-    return hasImage() ? data_->image.height() : 0;
+    if (!hasImage())
+        return 0;
+    return data_->image.isNull() ? data_->size.height() : data_->image.height();
 }
 float Picture::width() const {
     return pixelsToTwips(pixelWidth());
@@ -271,7 +324,7 @@ float Picture::height() const {
 ColorWord Picture::pixel(int x, int y) const {
     if (!hasImage() || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
         return 0;
-    QRgb c = data_->image.pixel(x, y);
+    QRgb c = imageOf(*this).pixel(x, y);
     return ColorWord(qRed(c)) | ColorWord(qGreen(c)) << 8 | ColorWord(qBlue(c)) << 16;
 }
 
@@ -281,7 +334,7 @@ std::vector<std::uint8_t> Picture::pngData() const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    data_->image.save(&buffer, "PNG");
+    imageOf(*this).save(&buffer, "PNG");
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 

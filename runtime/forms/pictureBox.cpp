@@ -1,13 +1,17 @@
 #include "runtime/forms/controlKinds.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace forms {
@@ -90,6 +94,45 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
+// A text laid out in a font for a device pixel ratio: its glyphs placed from the baseline's left
+// end.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0; // the baseline's place in the runs' coordinates
+};
+
+// A panel prints the same few texts again and again (the game's status panel its three labels and
+// their numbers on every pointer move): each is shaped once, and drawn from its glyphs after. The
+// kept texts are bounded; past the bound they are all let go and shaped anew.
+const ShapedText& shaped(const QString& text, const QFont& font, QPaintDevice* device) {
+    struct Key {
+        QString text, font;
+        qreal devicePixelRatio;
+        bool operator==(const Key& o) const {
+            return devicePixelRatio == o.devicePixelRatio && text == o.text && font == o.font;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHash(k.text) ^ qHash(k.font); }
+    };
+    static auto* kept = new std::unordered_map<Key, ShapedText, KeyHash>;
+    Key key{text, font.key(), device->devicePixelRatioF()};
+    if (auto it = kept->find(key); it != kept->end())
+        return it->second;
+    if (kept->size() >= 256)
+        kept->clear();
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    ShapedText out;
+    if (line.isValid()) {
+        out.runs = line.glyphRuns();
+        out.ascent = line.ascent();
+    }
+    return kept->emplace(std::move(key), std::move(out)).first->second;
+}
+
 } // namespace
 
 QPainter& PictureBoxPrivate::paint() {
@@ -155,8 +198,11 @@ void PictureBoxPrivate::draw(const Stroke& s) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver); // glyph edges blend
         p.setFont(t.font);
         p.setPen(QColor(s.color));
-        p.drawText(QPointF(s.place.topLeft()) + QPointF(0, QFontMetricsF(t.font, &image).ascent()),
-                   t.text);
+        const ShapedText& glyphs = shaped(t.text, t.font, &image);
+        const QPointF origin = QPointF(s.place.topLeft()) +
+                               QPointF(0, QFontMetricsF(t.font, &image).ascent() - glyphs.ascent);
+        for (const QGlyphRun& run : glyphs.runs)
+            p.drawGlyphRun(origin, run);
         break;
     }
     case Stroke::Kind::Cut:

@@ -4,12 +4,14 @@
 
 #include "runtime/forms/forms.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -32,7 +34,11 @@ namespace forms {
 enum class Kind { Form, PictureBox, Label, Image, TextBox, Timer };
 
 struct PictureData {
-    QImage image; // null for a picture object without an image
+    QImage image; // null for a picture object without an image, and until `encoded` is decoded
+    // A picture of the program's own is decoded when first drawn or read (picture.cpp): until
+    // then its encoded bytes and the size its header gives; both empty once it is decoded.
+    QByteArray encoded;
+    QSize size;
     std::uint32_t handle = 0;
     std::string source;
     // The same picture drawn at twice the size, for devices of pixel ratio 2: the file beside the

@@ -1,11 +1,13 @@
 #include "runtime/forms/private.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +82,20 @@ bool mayRunOnWayland() {
     return !environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland";
 }
 
+// On a desktop the toolkit's accessibility bridge connects to the session bus when the first
+// window's controls are shown, before the window is mapped, and waits for the bus (where none
+// runs, libdbus first starts dbus-launch to look for one). Connected on a thread of its own as
+// soon as the application exists, the bus is there, or known to be missing, by then; the toolkit
+// keeps the one connection for the bridge. A platform without a bridge never asks for it.
+void connectSessionBusAhead() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return;
+    QThread* connecting = QThread::create([] { QDBusConnection::sessionBus(); });
+    QObject::connect(connecting, &QThread::finished, connecting, &QObject::deleteLater);
+    connecting->start();
+}
+
 std::string& desktopEntry() {
     static std::string* name = new std::string;
     return *name;
@@ -127,6 +143,7 @@ void ensureApplication() {
     // Never destroyed: windows and their timers may be touched until the process ends.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false); // the runtime ends the loop when no window is loaded
+    connectSessionBusAhead();
     if (!desktopEntry().empty())
         QGuiApplication::setDesktopFileName(toQString(desktopEntry()));
 }
@@ -155,11 +172,6 @@ QString toQString(std::string_view text) {
 
 std::string fromQString(const QString& text) {
     return text.toUtf8().toStdString();
-}
-
-const QImage& imageOf(const Picture& picture) {
-    static const QImage none;
-    return picture.data() ? picture.data()->image : none;
 }
 
 // ---- The event loop and the end ---------------------------------------------------------------

@@ -31,10 +31,11 @@ void doEvents();
 // Runs the call once the event loop next finds no event waiting (or in the next doEvents).
 void whenIdle(std::function<void()> call);
 
-// Reads every picture a window description names (the window's own, its controls', and the
-// pictures its control-library controls' bags give by file), so that the window, when it is first
-// built, finds them decoded. What cannot be read is passed over: building the window says so.
-void preparePictures(std::string_view description);
+// Decodes the pictures a window description names for the controls given by name (their own and
+// those their control-library bags give by file), or, with no names, every picture it names (the
+// window's own and icon too), so that the window, when it is built and shown, finds them decoded.
+// What cannot be read is passed over: building the window says so.
+void preparePictures(std::string_view description, const std::vector<std::string>& controls = {});
 
 // Names the desktop entry that starts the program (its .desktop file's name without the suffix).
 // On Wayland it is the windows' application id, by which a shell finds the entry's name and icon

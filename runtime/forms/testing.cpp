@@ -152,6 +152,10 @@ PixelImage toPixels(const QImage& source) {
 }
 } // namespace
 
+bool isDecoded(const Picture& picture) {
+    return picture.data() && !picture.data()->image.isNull();
+}
+
 PixelImage retainedImage(const PictureBox& box) {
     auto& d = static_cast<PictureBoxPrivate&>(box.priv());
     d.endPaint();

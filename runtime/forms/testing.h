@@ -51,6 +51,10 @@ void tickTimer(Timer& timer);
 // Processes events for the given time (timers tick, deferred work runs).
 void runEventsFor(int milliseconds);
 
+// Whether the picture's pixels are decoded (a picture of the program's own waits until it is
+// first drawn or read).
+bool isDecoded(const Picture& picture);
+
 // The retained image of a picture box; and the window as it is painted (children included).
 PixelImage retainedImage(const PictureBox& box);
 PixelImage grabWindow(const Form& form);

@@ -46,7 +46,8 @@ using Session = TempHive;
 
 TEST_F(Session, TheFirstGameOfAStoreWritesTheDefaultsAndDealsTheFirstLevel) {
     GameState state;
-    state.score = 70; // a game before, in memory
+    state.score = 70;                     // a game before, in memory
+    EXPECT_EQ(levelOfNextGame(state), 0); // and nothing written: the order below shows it
     LayOuts layOuts;
     beginGame(state, evening, recordInto(layOuts, state));
 
@@ -118,6 +119,7 @@ TEST_F(Session, TheStoredLevelAndColoursChooseTheGame) {
         store("GameCol", c.colors);
         GameState state;
         state.colorCount = c.previousColors;
+        EXPECT_EQ(levelOfNextGame(state), c.levelIndex);
         LayOuts layOuts;
         beginGame(state, evening, recordInto(layOuts, state));
         EXPECT_EQ(layOuts.levels, std::vector<int>{c.levelIndex});
@@ -152,6 +154,7 @@ TEST_F(Session, ARestoredGameOpensOnceAndThenANewOneIsDealt) {
     state.bestScore = 90;
     restoreGame(state);
     EXPECT_TRUE(state.gameRestored);
+    EXPECT_EQ(levelOfNextGame(state), 1) << "the restored level, not the stored one";
 
     LayOuts layOuts;
     beginGame(state, evening, recordInto(layOuts, state));
@@ -172,6 +175,7 @@ TEST_F(Session, ARestoredGameOpensOnceAndThenANewOneIsDealt) {
     EXPECT_EQ(stored("HiRes1"), std::nullopt) << "no deal: the level's best is not read";
 
     // The next opening deals from the stored settings.
+    EXPECT_EQ(levelOfNextGame(state), 0);
     beginGame(state, evening, recordInto(layOuts, state));
     EXPECT_EQ(layOuts.levels, (std::vector<int>{1, 0}));
     EXPECT_EQ(state.levelIndex, 0);

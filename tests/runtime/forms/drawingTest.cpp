@@ -238,6 +238,24 @@ TEST_F(DrawingTest, TextIsPlacedByItsTopLeftCorner) {
     EXPECT_NEAR(box->textHeight("Очки"), 16 * 15, 3 * 15);
 }
 
+// A panel prints the same texts over and over (each is shaped once and kept): a text printed
+// again in another font, size or style shows in that one, and back in the first font it shows as
+// it did the first time.
+TEST_F(DrawingTest, ATextPrintedAgainTakesTheFontItIsPrintedInNow) {
+    box->setForeColor(0xDBDED3);
+    auto printed = [this](const Font& font) {
+        box->cls();
+        box->setFont(font);
+        box->print(1500, 750, "Очки: 123");
+        return image().pixels;
+    };
+    const Font bold{"Verdana", 10, true};
+    const std::vector<ColorWord> first = printed(bold);
+    EXPECT_NE(printed(Font{"Verdana", 14, true}), first);
+    EXPECT_NE(printed(Font{"Verdana", 10, false}), first);
+    EXPECT_EQ(printed(bold), first);
+}
+
 TEST_F(DrawingTest, NegativeTextPositionStartsAtTheEdge) {
     box->setForeColor(0xFFFFFF);
     box->print(-0.5f, 20, "Уровень сложности: Нормальный");

@@ -193,6 +193,20 @@ TEST_F(HiDpiTest, APictureWithATwinShowsTheTwinPixelForPixel) {
     EXPECT_EQ(inject::retainedImage(*box).width, 6);
 }
 
+// A window prepared ahead on a screen scaled by 2 has its pictures' twins decoded, which is what
+// the screen shows; the pictures themselves stay encoded, shown by their twins or not at all.
+TEST_F(HiDpiTest, PreparingAWindowDecodesTheTwinsTheScreenShows) {
+    preparePictures(":/fixtures/twinWindow.json", {"imgTwin"});
+    EXPECT_FALSE(inject::isDecoded(Picture::load(":/fixtures/twin3x2.png")));
+    Form& window = loadForm<Form>(":/fixtures/twinWindow.json");
+    const Picture picture = window.image("imgTwin").picture();
+    window.setPicture(picture);
+    window.show();
+    expectShown(inject::grabWindow(window), 0, 0, twinPixel);
+    EXPECT_FALSE(inject::isDecoded(picture));
+    EXPECT_EQ(picture.pixelWidth(), 3);
+}
+
 // A picture without a usable twin is shown magnified: each of its pixels a 2 x 2 block of exactly
 // its colour, nothing blended between them.
 TEST_F(HiDpiTest, APictureWithoutAUsableTwinIsShownMagnifiedUnblended) {

@@ -308,6 +308,34 @@ TEST_F(WindowTest, PreparedPicturesLeaveTheWindowAsItWouldBe) {
     EXPECT_EQ(f.pictureBox("picStrip").picture().pixel(0, 0), 0xFF0000u);
 }
 
+// A window names pictures it may never show (the game window every level's skin): a picture of
+// the program's own is decoded when it is first drawn or read, its size known before. Preparing
+// the named controls' pictures decodes those and no other, and a window built after takes them
+// decoded.
+TEST_F(WindowTest, OwnPicturesAreDecodedWhenFirstShownOrPrepared) {
+    preparePictures(":/fixtures/pictures.json", {"imgYellow"});
+    Form& f = loadForm<Form>(":/fixtures/pictures.json");
+    const Picture blue = f.image("imgBlue").picture();
+    const Picture yellow = f.image("imgYellow").picture();
+    EXPECT_TRUE(inject::isDecoded(yellow));
+    EXPECT_FALSE(inject::isDecoded(blue));
+    ASSERT_TRUE(blue.hasImage());
+    EXPECT_NE(blue.handle(), 0u);
+    EXPECT_EQ(blue.pixelWidth(), 7);
+    EXPECT_EQ(blue.pixelHeight(), 5);
+    EXPECT_EQ(blue.width(), 7 * 15.0f);
+
+    // Read before it is drawn: the pixels all the same. Another object of the same picture.
+    EXPECT_EQ(Picture::load(":/fixtures/blue7x5.png").pixel(6, 4), 0xFF0000u);
+    EXPECT_FALSE(inject::isDecoded(blue));
+
+    f.setPicture(blue);
+    f.show();
+    EXPECT_EQ(inject::grabWindow(f).at(6, 4), 0xFF0000u);
+    EXPECT_TRUE(inject::isDecoded(blue));
+    EXPECT_EQ(yellow.pixel(4, 6), 0x00FFFFu);
+}
+
 TEST_F(WindowTest, DescriptionFromAFileFindsPicturesBesideIt) {
     Form& f = loadForm<Form>(fixture("sample.json"));
     EXPECT_EQ(f.pictureBox("picStrip").picture().pixelWidth(), 4);
