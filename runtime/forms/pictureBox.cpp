@@ -207,7 +207,7 @@ void PictureBoxPrivate::draw(const Stroke& s) {
     }
     case Stroke::Kind::Cut:
         for (const QRect& r : QRegion(canvas()).subtracted(s.place))
-            fill(r, toQColor(backColor).rgb());
+            fill(r, toQRgb(backColor));
         break;
     }
 }
@@ -419,21 +419,20 @@ void PictureBox::fillRect(float x1, float y1, float x2, float y2, ColorWord colo
     int l = twipsToPixels(std::min(x1, x2)), r = twipsToPixels(std::max(x1, x2));
     int t = twipsToPixels(std::min(y1, y2)), b = twipsToPixels(std::max(y1, y2));
     privOf<PictureBoxPrivate>(this).record(
-        {Stroke::Kind::Fill, toQColor(color).rgb(), QRect(QPoint(l, t), QPoint(r, b)), 0});
+        {Stroke::Kind::Fill, toQRgb(color), QRect(QPoint(l, t), QPoint(r, b)), 0});
 }
 
 void PictureBox::line(float x1, float y1, float x2, float y2, ColorWord color) {
     QPoint a(twipsToPixels(x1), twipsToPixels(y1)), b(twipsToPixels(x2), twipsToPixels(y2));
-    privOf<PictureBoxPrivate>(this).record(
-        {Stroke::Kind::Line, toQColor(color).rgb(), QRect(a, b), 0});
+    privOf<PictureBoxPrivate>(this).record({Stroke::Kind::Line, toQRgb(color), QRect(a, b), 0});
 }
 
 void PictureBox::print(float x, float y, std::string_view text) {
     auto& d = privOf<PictureBoxPrivate>(this);
     const QPoint origin(twipsToPixels(x), twipsToPixels(y));
     d.texts.push_back({toQString(text), toQFont(d.font)});
-    d.record({Stroke::Kind::Text, toQColor(d.foreColor).rgb(), QRect(origin, origin),
-              int(d.texts.size() - 1)});
+    d.record(
+        {Stroke::Kind::Text, toQRgb(d.foreColor), QRect(origin, origin), int(d.texts.size() - 1)});
 }
 
 float PictureBox::textWidth(std::string_view text) const {

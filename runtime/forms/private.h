@@ -228,6 +228,10 @@ private:
 void ensureApplication();
 
 QColor toQColor(ColorWord color);
+// The same colour as a pixel value, for the thousands of strokes of a board: no QColor made.
+inline QRgb toQRgb(ColorWord color) {
+    return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
 QFont toQFont(const Font& font);
 QString toQString(std::string_view text);
 std::string fromQString(const QString& text);
