@@ -16,31 +16,6 @@ source "$(dirname "$0")/westonSession.sh"
 start_game_session
 start_weston
 
-# The compositor places windows itself, anywhere on its output: a window is found in a screenshot
-# by its skin. The pointer is parked at the output's bottom right corner, where weston draws its
-# sprite all but off the output.
-park() { xdotool mousemove $((ox + 959)) $((oy + 679)); }
-place() { # KIND LEVEL [HX HY HW HH]: "X Y" of the one window of that kind on the screen
-    local kind=$1 level=$2
-    shift 2
-    shot "$XS_DIR/wl.png"
-    "$look" find "$XS_DIR/wl.png" "$art" "$kind" "$level" "$@" >"$XS_DIR/found" || return 1
-    [ "$(wc -l <"$XS_DIR/found")" = 1 ] && cat "$XS_DIR/found"
-}
-# The same place twice in a row: the window is mapped, painted and stands still.
-placed_twice() {
-    local first second
-    first=$(place "$@") || return 1
-    second=$(place "$@") || return 1
-    [ "$first" = "$second" ] && echo "$second"
-}
-wait_place() { # KIND LEVEL [HIDDEN]: sets $wx $wy
-    wait_for 150 placed_twice "$@" || fail "no $1 window shows: $(place "$@" || cat "$XS_DIR/found")"
-    read -r wx wy <<<"$(placed_twice "$@")"
-}
-absent() { ! place "$@"; }
-wait_absent() { wait_for 100 absent "$@" || fail "the $1 window stayed on the screen"; }
-
 # What the program asked of the compositor, one line a request, each window named by its size and
 # the toplevel's number in order of making ("350x200#1"): "parent CHILD PARENT" (0 for none),
 # "move WINDOW", "minimize WINDOW", "app_id WINDOW ID".
