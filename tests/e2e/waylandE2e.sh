@@ -41,6 +41,7 @@ requests() {
                 print line } }'
 }
 asked() { requests | grep -E "$1"; }
+times_asked() { requests | grep -cE "$1" || true; }
 wait_asked() { wait_for 50 asked "$1" || fail "the program did not ask for $2: $(requests | tr '\n' ';')"; }
 
 # A raster program stays raster: neither Mesa's EGL nor its drivers nor LLVM are mapped (the
@@ -54,28 +55,57 @@ no_opengl() {
 errors() { grep -av '^\[ *[0-9.]*\] ' "$XS_DIR/err" || true; }
 no_errors() { [ -z "$(errors)" ] || fail "the program said on standard error: $(errors | head -5)"; }
 
-# Presses the window KIND at X,Y with the left button, travels 60,40 in steps, lets go: the
-# program asks for a move of that window, and the window ends where the pointer took it, less the
-# first step or two that went by before the compositor took it.
+# Presses the window KIND at X,Y with the left button and moves a step: the program asks for a
+# move of that window (SIZE), and from there the window follows the pointer's travel DX,DY to the
+# pixel (the step before the compositor took it may be lost) until the button goes up.
 drag() {
-    local kind=$1 level=$2 x=$3 y=$4 size=$5 x0 y0 i
+    local kind=$1 level=$2 x=$3 y=$4 dx=$5 dy=$6 size=$7 x0 y0 i before
     wait_place "$kind" "$level"
     x0=$wx y0=$wy
+    before=$(times_asked "^move $size")
+    more_moves() { (($(times_asked "^move $size") > before)); }
     xdotool mousemove $((x0 + x)) $((y0 + y))
     player_pause 0.2
     xdotool mousedown 1
-    for i in $(seq 1 20); do
-        xdotool mousemove $((x0 + x + 3 * i)) $((y0 + y + 2 * i))
+    xdotool mousemove $((x0 + x + 3)) $((y0 + y))
+    wait_for 50 more_moves || { xdotool mouseup 1; fail "no move asked for the $kind window: $(requests | tr '\n' ';')"; }
+    player_pause 0.1
+    for i in $(seq 1 10); do
+        xdotool mousemove $((x0 + x + 3 + dx * i / 10)) $((y0 + y + dy * i / 10))
         player_pause 0.03
     done
     xdotool mouseup 1
     park
-    wait_asked "^move $size" "a move of the $kind window"
     wait_place "$kind" "$level"
-    local dx=$((wx - x0)) dy=$((wy - y0))
-    ((dx >= 45 && dx <= 60 && dy >= 30 && dy <= 40)) ||
-        fail "the $kind window moved by $dx,$dy for a pointer travel of 60,40"
-    echo "dragged the $kind window by $dx,$dy for a pointer travel of 60,40 (xdg_toplevel.move)"
+    local mx=$((wx - x0)) my=$((wy - y0))
+    ((mx >= dx && mx <= dx + 3 && my == dy)) ||
+        fail "the $kind window moved by $mx,$my for a pointer travel of $((dx + 3)),$dy after the press"
+    echo "dragged the $kind window by $mx,$my (xdg_toplevel.move)"
+}
+
+# A drag of 60,40 towards the output's middle, so that the window stays wholly on it.
+drag_inward() {
+    local kind=$1 level=$2 x=$3 y=$4 size=$5 dx=60 dy=40
+    wait_place "$kind" "$level"
+    ((wx - ox + ${size%x*} / 2 > 480)) && dx=-60
+    ((wy - oy + ${size#*x} / 2 > 340)) && dy=-40
+    drag "$kind" "$level" "$x" "$y" "$dx" "$dy" "$size"
+}
+
+# The game-over window stays above the game window: where weston put it over a button of the game
+# window, the player drags it into a corner of the output clear of that button (X Y W H).
+uncover() {
+    local bx=$1 by=$2 bw=$3 bh=$4 tx ty
+    ((qx < bx + bw && bx < qx + 300 && qy < by + bh && by < qy + 100)) || return 0
+    for corner in "10 10" "650 10" "10 570" "650 570"; do
+        read -r tx ty <<<"$corner"
+        tx=$((ox + tx)) ty=$((oy + ty))
+        if ! ((tx < bx + bw && bx < tx + 300 && ty < by + bh && by < ty + 100)); then
+            drag quest 0 150 80 $((tx - qx - 3)) $((ty - qy)) 300x100
+            qx=$wx qy=$wy
+            return 0
+        fi
+    done
 }
 
 WAYLAND_DEBUG=client "$program" >"$XS_DIR/out" 2>"$XS_DIR/err" &
@@ -99,13 +129,13 @@ wait_for 30 left_flat ||
     fail "a button left straight out of the window keeps its hover face: $(left_flat | head -5)"
 echo "a button left straight out of the window drops its hover face"
 
-drag set 0 20 20 350x200
+drag_inward set 0 20 20 350x200
 click_at $((wx + $(px $((480 + 750))))) $((wy + $(px $((2520 + 187))))) # "Начать игру"
 park
 wait_place game 0
 no_opengl "the game window"
 echo "no OpenGL stack mapped"
-drag game 0 4 10 682x530
+drag_inward game 0 4 10 682x530
 gx=$wx gy=$wy
 
 # The board on the screen; cells under a rectangle of the screen read '-'.
@@ -170,12 +200,13 @@ else
     [ "$(stored Score00)" = 0 ] || fail "a score of $score entered"
 fi
 echo "hive: Score00 $(stored Score00), HiRes0 $(stored HiRes0)"
-drag quest 0 150 80 300x100
+drag_inward quest 0 150 80 300x100
 qx=$wx qy=$wy
 
 # Loaded from the menu, the game-over window open: the saved board in a new game window, and the
 # game-over window the new one's, on top.
 old_game=$(asked '^parent 300x100' | tail -1 | cut -d' ' -f3)
+uncover $((gx + 593)) $((gy + 492)) 80 31 # "Меню"
 menu_button
 park
 wait_place menu 0
@@ -205,6 +236,7 @@ wait_for 100 loaded_now || fail "the loaded board reads $(board_now "$qx" "$qy" 
 echo "loaded: the saved board; the game-over window $(asked '^parent 300x100' | tail -1), on top"
 
 # The minimise button.
+uncover $((gx + 644)) $((gy + 2)) 16 16
 click_at $((gx + $(px $((9660 + 120))))) $((gy + $(px $((30 + 120))))) # minimise
 park
 wait_asked '^minimize 682x530' "the game window minimised"
