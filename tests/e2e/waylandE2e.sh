@@ -110,7 +110,7 @@ uncover() {
 
 WAYLAND_DEBUG=client "$program" >"$XS_DIR/out" 2>"$XS_DIR/err" &
 app=$!
-park
+enter_weston
 wait_place set 0
 sx=$wx sy=$wy
 asked '^app_id 350x200#[0-9]+ org\.ferrowind\.Quelmora$' >/dev/null ||
