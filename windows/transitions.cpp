@@ -38,6 +38,9 @@ void reopenGameOnSavedGame() {
     forms::doEvents();
     restoreGame(game);
     frmGame->show();
+    // A game-over window left open belongs to the new game window, else it is lost behind it.
+    if (FrmQuest* quest = frmQuest.ifLoaded())
+        quest->show(*frmGame.ifLoaded());
     hideLoader();
 }
 

@@ -16,8 +16,9 @@ void startGame();
 void endFromSettings();
 
 // Menu, butLoad (loadGame): the game window closes, the loader shows "Идет загрузка игры. " while
-// the saved game is restored, the game window opens again on it and the loader closes. The menu
-// closes itself afterwards.
+// the saved game is restored, the game window opens again on it (an open game-over window stays,
+// above the new game window, which owns it now) and the loader closes. The menu closes itself
+// afterwards.
 void reopenGameOnSavedGame();
 
 // Menu, butSet: the settings, loader, game and game-over windows close, in this order, each only

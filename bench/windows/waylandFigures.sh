@@ -30,7 +30,9 @@ wayland_x=$DISPLAY wayland=$WAYLAND_DISPLAY
 # weston draws its pointer where it last saw it, even off its window: at the bottom right corner
 # of its output (a few pixels there), left out of the area watched. That area keeps 340 pixels of
 # any window's width.
-xdotool mousemove $((ox + 959)) $((oy + 679))
+# (weston's X11 backend at times leaves its pointer where it was until the pointer enters its
+# window again: enter_weston has it enter.)
+enter_weston
 DISPLAY=$x11 xdotool mousemove 959 679
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 

@@ -209,8 +209,29 @@ void Form::show() {
 
 void Form::show(Form& owner) {
     auto& d = fp(this);
-    if (!d.shownOnce && &owner != this && owner.isLoaded())
-        d.owner = fp(&owner).widget;
+    QWidget* ownerWidget = &owner != this && owner.isLoaded() ? fp(&owner).widget : nullptr;
+    if (!d.shownOnce) {
+        d.owner = ownerWidget;
+    } else if (ownerWidget && ownerWidget != d.owner && d.widget &&
+               d.widget->windowType() == Qt::Dialog) {
+        // The window system reads a window's owner when the window is mapped (WM_TRANSIENT_FOR
+        // on X11, xdg_toplevel.set_parent on Wayland), and an owner that has gone leaves the
+        // window to be covered by the next one: so it is mapped again, under its new owner.
+        d.owner = ownerWidget;
+        QWidget* w = d.widget;
+        const bool shown = w->isVisible();
+        if (shown)
+            w->hide();
+        ownerWidget->winId();
+        w->windowHandle()->setTransientParent(ownerWidget->windowHandle());
+        if (shown) {
+            // The window manager forgets the window's states when it is unmapped: the taskbar
+            // state is asked for again once it is mapped.
+            w->show();
+            applyTaskbarFlag(w, d.showInTaskbar);
+            flushWindowSystem();
+        }
+    }
     show();
 }
 

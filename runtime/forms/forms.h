@@ -267,8 +267,10 @@ public:
     // larger than the screen's free area keeps its top-left corner on it). Showing a shown window
     // again brings it to the front and activates it.
     void show();
-    // The same, for a window owned by `owner` (taken at the first showing): it stays above its
-    // owner, comes to the front with it and has no taskbar button of its own on most desktops.
+    // The same, for a window owned by `owner`: it stays above its owner, comes to the front with
+    // it and has no taskbar button of its own on most desktops. A window first shown with an
+    // owner and shown again with another (its owner closed and a new one opened) belongs to the
+    // new one from then on.
     void show(Form& owner);
     void hide();
     // Form_Unload runs, the window closes and its default instance is released at once; the

@@ -148,10 +148,13 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
         raiseEvent(d, d.self->onClick);
 }
 
-// Without a pointer grab, the move that leaves a capturing control never reaches it: the leave
-// stands for that move, at a place just outside the control.
+// The move that leaves a capturing control does not always reach it: without a pointer grab
+// (Wayland) never, and on Xwayland the grab is granted but hears of no move once the pointer is
+// off the program's windows. The toolkit sends the control that holds the grab a leave only when
+// the pointer has left its window, so the leave stands for that move, at a place just outside the
+// control, whatever the grab.
 void Surface::leaveEvent(QEvent*) {
-    if (pointerGrabGranted() || GetCapture() != d.handle || QGuiApplication::mouseButtons())
+    if (GetCapture() != d.handle || QGuiApplication::mouseButtons())
         return;
     raiseMouse(d, &Control::onMouseMove, 0, 0, QPointF(-1, -1));
 }

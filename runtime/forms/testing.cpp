@@ -57,6 +57,15 @@ void send(Control& control, QEvent::Type type, Qt::MouseButton button, float x, 
 
 } // namespace
 
+void leaveWindow(const Form& form) {
+    QWidget* w = form.priv().widget;
+    if (!w || !w->windowHandle())
+        return;
+    // What the toolkit sends the window when the window system reports the pointer gone.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w->windowHandle(), &leave);
+}
+
 void mouseDown(Control& control, int button, float x, float y, int shift) {
     Qt::MouseButton b = qtButton(button);
     held |= b;

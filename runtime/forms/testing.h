@@ -30,6 +30,10 @@ struct PixelImage {
 void mouseDown(Control& control, int button, float x, float y, int shift = 0);
 void mouseUp(Control& control, int button, float x, float y, int shift = 0);
 void mouseMove(Control& control, float x, float y, int shift = 0);
+// The pointer leaves the window for a place of no window of the program's, told as the window
+// system tells it: the toolkit's leave alone, no move outside (Xwayland reports none, even to the
+// capture's grab, once the compositor has the pointer elsewhere).
+void leaveWindow(const Form& form);
 // A press and a release of the button at one place (a left one also raises Click).
 void click(Control& control, float x, float y, int button = LeftButton);
 // Centre of the control.

@@ -105,18 +105,24 @@ painted() {
     read -r w x y <<<"$(window "$@")" && [ -n "$w" ] || return 1
     shot "$XS_DIR/painted.png" && "$look" painted "$XS_DIR/painted.png" "$x" "$y" "$art" "$@"
 }
+# Sets $wid $wx $wy when there is one (in the caller's shell: wait_for runs it there).
+found_window() {
+    local line
+    line=$(window "$@") || return 1
+    read -r wid wx wy <<<"$line"
+}
 wait_window() {
-    wait_for 150 window "$@" || fail "no $* window on the screen"
-    read -r wid wx wy <<<"$(window "$@")"
+    # The window found once may be gone at the next look (unmapped and mapped again on a busy
+    # machine): it is the window found by the same look that is waited for.
+    wait_for 150 found_window "$@" || fail "no $* window on the screen"
     wait_mapped "$wid" || fail "the $* window is not mapped: $(xprop -id "$wid" WM_STATE)"
     wait_for 150 painted "$@" ||
         fail "the $* window is not painted: $(painted "$@" | head -5)"
-    read -r wid wx wy <<<"$(window "$@")"
+    wait_for 50 found_window "$@" || fail "the $* window went from the screen"
 }
 
 wait_settled_window() {
-    wait_for 150 window "$@" || fail "no $* window on the screen"
-    read -r wid _ <<<"$(window "$@")"
+    wait_for 150 found_window "$@" || fail "no $* window on the screen"
     wait_settled "$wid" "$look" pointer-free ||
         fail "the $* window does not stand still: $(xdotool getwindowgeometry "$wid" | grep Position)"
     wx=$settled_x wy=$settled_y
@@ -129,7 +135,7 @@ laid_out() {
 }
 wait_laid_out() {
     wait_for 100 laid_out "$@" || fail "the $* window is not as laid out: $(laid_out "$@" | head -20)"
-    read -r wid wx wy <<<"$(window "$@")"
+    wait_for 50 found_window "$@" || fail "the $* window went from the screen"
 }
 
 no_window() { ! window "$@"; }

@@ -26,6 +26,12 @@
 //                                         the window's skin on the screen wherever no control
 //                                         lies: the window is painted (its controls may still
 //                                         show a pointer's hover)
+//   e2eLook find SHOT ART KIND LEVEL [HX HY HW HH]
+//                                         "X Y" of every place where the window's skin shows
+//                                         wherever no control lies and the screen rectangle given
+//                                         does not cover it (LEVEL is the game window's, 0 for
+//                                         the others): where a compositor placed it. A few pixels
+//                                         may differ, under a pointer's sprite
 //   e2eLook pointer-free                  no client holds the pointer of the X server of DISPLAY:
 //                                         no button is held on a window and no window manager's
 //                                         move or resize runs
@@ -382,6 +388,55 @@ int checkLayout(const QImage& shot, Origin o, const std::string& art, const e2e:
     return failures ? 1 : 0;
 }
 
+// Every place of the shot where the window's skin shows: a sparse sample of the skin's free pixels
+// rules out most places at once, the rest are counted pixel by pixel. A window's skin shows whole
+// (a pointer's sprite may lie on it, a few hundred pixels at most), the skin of any other place
+// does not.
+int findWindow(const QImage& shot, const std::string& art, const e2e::WindowLayout& w,
+               Rect hidden) {
+    const QImage skin = loadPicture(art, w.skin);
+    std::vector<Rect> covered;
+    for (const e2e::Control& c : w.controls)
+        covered.push_back(pixelsOf(c));
+    struct Free {
+        int x, y;
+        QRgb rgb;
+    };
+    std::vector<Free> free;
+    for (int y = 0; y < skin.height(); ++y)
+        for (int x = 0; x < skin.width(); ++x)
+            if (std::none_of(covered.begin(), covered.end(),
+                             [&](const Rect& r) { return r.contains(x, y); }))
+                free.push_back({x, y, skin.pixel(x, y) & 0xFFFFFF});
+    if (free.empty())
+        return 2;
+    std::vector<Free> sample;
+    for (std::size_t i = 0; i < free.size(); i += std::max<std::size_t>(1, free.size() / 64))
+        sample.push_back(free[i]);
+    const int allowedWrong = 600;
+    int found = 0;
+    for (int oy = -skin.height() + 1; oy < shot.height(); ++oy)
+        for (int ox = -skin.width() + 1; ox < shot.width(); ++ox) {
+            auto wrong = [&](const Free& f) {
+                const int x = ox + f.x, y = oy + f.y;
+                if (hidden.contains(x, y))
+                    return false;
+                return !onShot(shot, x, y) || (shot.pixel(x, y) & 0xFFFFFF) != f.rgb;
+            };
+            int missed = 0;
+            for (const Free& f : sample)
+                if (wrong(f) && ++missed > 3)
+                    break;
+            if (missed > 3)
+                continue;
+            if (std::count_if(free.begin(), free.end(), wrong) > allowedWrong)
+                continue;
+            std::printf("%d %d\n", ox, oy);
+            ++found;
+        }
+    return found ? 0 : 1;
+}
+
 int number(const char* text) {
     return std::atoi(text);
 }
@@ -478,6 +533,22 @@ int main(int argc, char** argv) {
         return checkLayout(loadShot(argv[2]), {number(argv[3]), number(argv[4])}, argv[5], *w,
                            command == "painted" ? Check::SkinOnly : Check::Layout);
     }
+    if (command == "find") {
+        if (argc != 6 && argc != 10)
+            args(4);
+        const std::string kind = argv[4];
+        std::optional<e2e::WindowLayout> w = kind == "game"
+                                                 ? std::optional(e2e::gameLayout(level(argv[5])))
+                                                 : e2e::windowLayout(kind);
+        if (!w) {
+            std::fprintf(stderr, "no window of kind %s\n", kind.c_str());
+            return 2;
+        }
+        const Rect hidden =
+            argc == 10 ? Rect{number(argv[6]), number(argv[7]), number(argv[8]), number(argv[9])}
+                       : Rect{0, 0, 0, 0};
+        return findWindow(loadShot(argv[2]), argv[3], *w, hidden);
+    }
     if (command == "same") {
         args(8);
         const QImage a = loadShot(argv[2]), b = loadShot(argv[5]);
@@ -528,7 +599,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: e2eLook board|check|choose|remove|grid|layout|painted|same|ink|pixel|"
+                 "usage: e2eLook board|check|choose|remove|grid|layout|painted|find|same|ink|pixel|"
                  "pointer-free ...\n");
     return 2;
 }

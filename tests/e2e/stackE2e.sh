@@ -2,7 +2,8 @@
 # No window gets lost behind the game window. With the menu open, a press on the board raises the
 # game window over it, and "Меню" brings the menu back to the front. The game-over window belongs
 # to the game window (WM_TRANSIENT_FOR): a press on the empty board and the menu opened and closed
-# leave it on top, and "Ещё раз" there deals a new board. On a 640 x 480 screen the game window,
+# leave it on top, a game loaded from the menu makes it the new game window's (still without a
+# taskbar button), and "Ещё раз" there deals a new board. On a 640 x 480 screen the game window,
 # larger than the screen, keeps its top-left corner on it.
 #   stackE2e.sh QUELMORA QUELMORA-REG E2E-LOOK
 set -euo pipefail
@@ -62,6 +63,33 @@ click_at $((wx + $(px $((4800 + 525))))) $((wy + $(px $((7110 + 150))))) # the m
 wait_gone menu
 on_top quest || fail "the menu opened and closed hid the game-over window: $(cat "$XS_DIR/layout.out")"
 echo "the menu opened and closed leaves the game-over window on top"
+
+# The saved game loaded from the menu: a new game window comes, and the game-over window, which
+# stays open, belongs to it now and stays over it.
+menu_button
+wait_window menu
+click_at $((wx + $(px $((1750 + 675))))) $((wy + $(px $((7110 + 150))))) # "Загрузить"
+wait_gone menu
+transient_of_new_game() {
+    read -r gid gx gy <<<"$(window game 0)" && [ "$gid" != "$old_gid" ] &&
+        xprop -id "$qid" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$gid")"
+}
+new_game() { read -r gid gx gy <<<"$(window game 0)" && [ "$gid" != "$old_gid" ]; }
+old_gid=$gid
+wait_for 100 new_game || fail "no new game window for the loaded game"
+wait_window game 0
+wait_for 30 on_top quest ||
+    fail "the game loaded from the menu hid the game-over window: $(cat "$XS_DIR/layout.out")"
+read -r qid _ <<<"$(window quest)"
+wait_for 50 transient_of_new_game || fail "the game-over window is not the new game window's:" \
+    "$(xprop -id "$qid" WM_TRANSIENT_FOR), the game window $(window game 0)"
+skips_taskbar() { xprop -id "$qid" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+wait_for 30 skips_taskbar ||
+    fail "the game-over window has a taskbar button now: $(xprop -id "$qid" _NET_WM_STATE)"
+click_at $((gx + 30)) $((gy + 300)) # the loaded board, beside its bricks
+sleep 0.3
+on_top quest || fail "a press on the loaded board hid the game-over window: $(cat "$XS_DIR/layout.out")"
+echo "a game loaded from the menu: the game-over window belongs to the new game window, on top"
 
 read -r _ qx qy <<<"$(window quest)"
 click_at $((qx + $(px $((150 + 825))))) $((qy + $(px $((1100 + 150))))) # "Ещё раз"

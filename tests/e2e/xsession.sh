@@ -71,6 +71,8 @@ wait_exited() { wait_for 100 process_exited "$1"; }
 
 # Viewable on the screen, and in the window manager's normal state (not withdrawn or iconic).
 window_mapped() {
+    # xwininfo without a window waits for a click on one.
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
         xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
 }

@@ -45,6 +45,24 @@ TEST_F(FButtonPointer, HoverTakesTheCaptureOnEveryMoveAndLeavingReleasesIt) {
     EXPECT_EQ(forms::GetCapture(), 0);
 }
 
+// Straight out of the window from the button, where the window system tells of no move outside
+// (Xwayland, Wayland): the leave ends the hover, whether or not the capture holds a grab.
+TEST_F(FButtonPointer, LeavingTheWindowStraightFromTheButtonEndsTheHover) {
+    hover();
+    inject::leaveWindow(*window);
+    EXPECT_EQ(face(*button), "flat");
+    EXPECT_EQ(forms::GetCapture(), 0);
+    // Back over it, elsewhere (a move to the very place left is not news to the toolkit): the
+    // hover again. A leave while a press holds the pointer is the press's: the release decides.
+    inject::mouseMove(*button, 700, 200);
+    ASSERT_EQ(face(*button), "up");
+    inject::mouseDown(*button, LeftButton, 750, 180);
+    inject::leaveWindow(*window);
+    EXPECT_EQ(face(*button), "down");
+    inject::mouseUp(*button, LeftButton, 750, 180);
+    EXPECT_EQ(events, (Keys{"Click"}));
+}
+
 TEST_F(FButtonPointer, TheFirstColumnAndRowAndTheFarEdgesAreOutside) {
     struct Case {
         float x, y;
