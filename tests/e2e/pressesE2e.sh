@@ -90,6 +90,8 @@ echo "geometry" >&5
 wait_for 100 sh -c "xdotool search --onlyvisible --name '^quelmora-ctltest Tavisk.FButton\$'" ||
     fail "no window of quelmora-ctltest"
 read -r cw <<<"$(xdotool search --onlyvisible --name '^quelmora-ctltest Tavisk.FButton$' | head -1)"
+# xwininfo without a window waits for a click on one.
+[ -n "$cw" ] || fail "the window of quelmora-ctltest went from the screen"
 # The window's inner top-left on the screen (the window manager frames this one).
 X=$(xwininfo -id "$cw" | sed -n 's/^ *Absolute upper-left X: *//p')
 Y=$(xwininfo -id "$cw" | sed -n 's/^ *Absolute upper-left Y: *//p')

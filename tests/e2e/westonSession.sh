@@ -52,6 +52,7 @@ INI
     weston_window() { xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | grep .; }
     wait_for 100 weston_window || fail "no weston window"
     w=$(weston_window | head -1)
+    [ -n "$w" ] || fail "weston's window went from the screen" # xwininfo would wait for a click
     ox=$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left X: *//p')
     oy=$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left Y: *//p')
     trap 'status=$?; kill "$XS_WESTON_PID" 2>/dev/null; xsession_cleanup; exit $status' EXIT
