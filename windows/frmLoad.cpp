@@ -7,6 +7,8 @@ forms::DefaultInstance<FrmLoad> frmLoad;
 
 namespace {
 
+constexpr const char* description = ":/windows/frmLoad.json";
+
 struct LoaderTexts {
     const char* opening; // when the window opens
     const char* reset;   // when the animation starts over
@@ -27,7 +29,7 @@ std::uint8_t kindOfNextLoader = 0;
 } // namespace
 
 FrmLoad::FrmLoad()
-    : Form(":/windows/frmLoad.json"), loaderKind(kindOfNextLoader), imgLoad(image("imgLoad")),
+    : Form(description), loaderKind(kindOfNextLoader), imgLoad(image("imgLoad")),
       lblStat(label("lblStat")), tmrMirror(timer("tmrMirror")) {
     kindOfNextLoader = 0;
     bind("tmrMirror_Timer", &FrmLoad::tmrMirror_Timer);
@@ -73,5 +75,8 @@ void hideLoader() {
     if (FrmLoad* loader = frmLoad.ifLoaded()) {
         loader->tmrMirror.setEnabled(false);
         frmLoad.unload();
+        // The splash shows for a moment at start and around saving and loading: its picture is
+        // decoded again then rather than kept for the whole run.
+        forms::forgetPictures(description);
     }
 }

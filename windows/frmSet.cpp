@@ -1,6 +1,7 @@
 #include "windows/frmSet.h"
 
 #include "controls/host/hosting.h"
+#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "game/placing.h"
 #include "game/windowDrag.h"
@@ -155,5 +156,12 @@ void FrmSet::scrColor_Change() {
 }
 
 void FrmSet::lblMoveF_MouseMove(int button, int, float, float) {
+    // The game window's skin is decoded once the player's pointer comes onto this window on its
+    // way to the start button, not while the window only waits: decoded it takes more memory
+    // than the rest of the window together.
+    if (!gameWindowPrepared_) {
+        gameWindowPrepared_ = true;
+        prepareGameWindow();
+    }
     dragOnMove(*this, button);
 }

@@ -35,6 +35,8 @@ private:
     void scrLev_Change();
     void scrColor_Change();
     void lblMoveF_MouseMove(int button, int shift, float x, float y);
+
+    bool gameWindowPrepared_ = false;
 };
 
 extern forms::DefaultInstance<FrmSet> frmSet;

@@ -2,7 +2,6 @@
 
 #include "controls/host/hosting.h"
 #include "controls/host/registration.h"
-#include "game/frmGame.h"
 #include "game/gameState.h"
 #include "runtime/forms/forms.h"
 #include "runtime/registry/registry.h"
@@ -109,7 +108,4 @@ void startUp(const std::filesystem::path& programFile) {
     frmSet->show();
     forms::doEvents();
     hideLoader();
-    // While the player reads the settings window, the game window's pictures are decoded, so
-    // that the start button opens it without decoding them.
-    forms::whenIdle(prepareGameWindow);
 }

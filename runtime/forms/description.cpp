@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace forms {
@@ -258,52 +259,65 @@ void build(Form& form, FormPrivate& fd, Container& parent, const JsonValue& list
 namespace {
 
 // The pictures of one list of controls, and of the lists inside it: those of the named controls,
-// or all with no names. Each is decoded now, as drawing it at the device pixel ratio would.
-void preparePicturesOf(const JsonValue& controls, const std::string& baseDir,
-                       const std::vector<std::string>& names, double devicePixelRatio) {
-    auto decode = [&](const JsonValue* v) {
+// or all with no names, each by the path it resolves to.
+void forEachPictureOf(const JsonValue& controls, const std::string& baseDir,
+                      const std::vector<std::string>& names,
+                      const std::function<void(const std::string&)>& call) {
+    auto each = [&](const JsonValue* v) {
         if (v && v->isString())
-            imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)),
-                    devicePixelRatio);
+            call(resolvePictureReference(v->toString(), baseDir));
     };
     for (const JsonValue& entry : controls.array()) {
         const JsonValue* name = entry.find("name");
         if (names.empty() ||
             (name && name->isString() &&
              std::find(names.begin(), names.end(), name->toString()) != names.end())) {
-            decode(entry.find("picture"));
+            each(entry.find("picture"));
             if (const JsonValue* bag = entry.find("bag"))
                 for (const auto& [key, value] : bag->object())
-                    decode(value.find("file"));
+                    each(value.find("file"));
         }
         if (const JsonValue* inner = entry.find("controls"))
-            preparePicturesOf(*inner, baseDir, names, devicePixelRatio);
+            forEachPictureOf(*inner, baseDir, names, call);
     }
+}
+
+// The pictures a description names for the controls given (all with none, the window's own and
+// icon too); false when the description cannot be read.
+bool forEachPicture(std::string_view description, const std::vector<std::string>& controls,
+                    const std::function<void(const std::string&)>& call) {
+    const QString path = toQString(description);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto root = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!root || !root->isObject())
+        return false;
+    const std::string baseDir = fromQString(QFileInfo(path).path());
+    if (controls.empty())
+        for (const char* key : {"picture", "icon"})
+            if (const JsonValue* v = root->find(key); v && v->isString())
+                call(resolvePictureReference(v->toString(), baseDir));
+    if (const JsonValue* c = root->find("controls"))
+        forEachPictureOf(*c, baseDir, controls, call);
+    return true;
 }
 
 } // namespace
 
 void preparePictures(std::string_view description, const std::vector<std::string>& controls) {
-    const QString path = toQString(description);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    const auto root = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!root || !root->isObject())
-        return;
-    const std::string baseDir = fromQString(QFileInfo(path).path());
     // As the window will be drawn on the main screen: at a ratio of 2 its pictures' twins.
     const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                                 ? QGuiApplication::primaryScreen()
                                 : nullptr;
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    if (controls.empty())
-        for (const char* key : {"picture", "icon"})
-            if (const JsonValue* v = root->find(key); v && v->isString())
-                imageOf(Picture::load(resolvePictureReference(v->toString(), baseDir)), ratio);
-    if (const JsonValue* c = root->find("controls"))
-        preparePicturesOf(*c, baseDir, controls, ratio);
+    forEachPicture(description, controls,
+                   [ratio](const std::string& source) { imageOf(Picture::load(source), ratio); });
+}
+
+void forgetPictures(std::string_view description) {
+    forEachPicture(description, {}, [](const std::string& source) { forgetDecoded(source); });
 }
 
 void Form::buildFromDescription(std::string_view description) {

@@ -92,6 +92,14 @@ public:
         kept_ += cost;
         images_.insert(Key{bytes, image.devicePixelRatio()}, image);
     }
+    void forget(const QByteArray& bytes, qreal devicePixelRatio) {
+        std::lock_guard lock(mutex_);
+        auto it = images_.find(Key{bytes, devicePixelRatio});
+        if (it == images_.end())
+            return;
+        kept_ -= it.value().sizeInBytes() + bytes.size();
+        images_.erase(it);
+    }
 
 private:
     static constexpr qsizetype maxKeptBytes = 64 * 1024 * 1024;
@@ -224,6 +232,14 @@ Picture readWhenDrawn(const QByteArray& bytes, std::string source, std::string* 
 }
 
 } // namespace
+
+void forgetDecoded(std::string_view source) {
+    for (const auto& [file, ratio] : {std::pair{std::string(source), 1.0}, {twinOf(source), 2.0}}) {
+        QFile f(toQString(file));
+        if (const QByteArray bytes = readAll(f, file, nullptr); !bytes.isNull())
+            decodedPictures().forget(bytes, ratio);
+    }
+}
 
 Picture Picture::withoutImage() {
     return Picture(std::make_shared<PictureData>());

@@ -239,6 +239,8 @@ const QImage& imageOf(const Picture& picture); // a null image without one
 // The image to draw on a device of the given pixel ratio: the twin at twice the size where the
 // ratio is 2 and there is one, else the picture's own image (which the painter then scales).
 const QImage& imageOf(const Picture& picture, double devicePixelRatio);
+// Lets go of the pixels kept for the picture file at `source` and for its twin (picture.cpp).
+void forgetDecoded(std::string_view source);
 
 // Handles of controls.
 WindowHandle registerHandle(Control* control);

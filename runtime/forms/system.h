@@ -36,6 +36,10 @@ void whenIdle(std::function<void()> call);
 // window's own and icon too), so that the window, when it is built and shown, finds them decoded.
 // What cannot be read is passed over: building the window says so.
 void preparePictures(std::string_view description, const std::vector<std::string>& controls = {});
+// Lets go of the decoded pixels kept for every picture a window description names, for a window
+// shown seldom and briefly: its next showing decodes them again. A picture still shown keeps its
+// pixels until it goes.
+void forgetPictures(std::string_view description);
 
 // Names the desktop entry that starts the program (its .desktop file's name without the suffix).
 // On Wayland it is the windows' application id, by which a shell finds the entry's name and icon
