@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Where the resident memory of each PROGRAM goes, on its settings window (or the yardsticks' one
-# window) 2 s after it showed, on a private Xvfb with openbox and a fresh user: the resident
+# window) 2 s after it showed, on a private Xvfb with openbox, as startUpFigure.sh measures it
+# (a user of its own for each program, whose first start is not counted): the resident
 # kilobytes of /proc/PID/smaps summed by kind of mapping (the heap, other anonymous memory, shared
 # memory such as the X server's shared images, each file mapped), and per program the total as
 # /proc/PID/status gives it. The median of RUNS starts of each (default 3), taking turns. Not part
@@ -14,7 +15,6 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
     exit 2
 }
 runs=${RUNS:-3} delay=${DELAY:-2}
-look=$top/build-release/bin/e2eLook
 source "$top/tests/e2e/e2e.sh"
 start_game_session
 
@@ -44,18 +44,20 @@ breakdown() {
 
 rm -f "$XS_DIR/kinds"
 declare -A totals
-for run in $(seq "$runs"); do
+for run in $(seq 0 "$runs"); do
     for index in $(seq $#); do
         program=${!index}
-        export XDG_DATA_HOME="$XS_DIR/data-$run-$index"
+        export XDG_DATA_HOME="$XS_DIR/data-$index"
         mkdir -p "$XDG_DATA_HOME"
         "$program" >/dev/null 2>>"$XS_DIR/err" &
         app=$!
         wait_for 150 found_window set || fail "no settings window of $program"
         wait_mapped "$wid" || fail "the window of $program is not mapped"
         sleep "$delay"
-        breakdown "$app" | sed "s|^|$index\t|" >>"$XS_DIR/kinds"
-        totals[$index]="${totals[$index]:-} $(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$app/status")"
+        if [ "$run" != 0 ]; then
+            breakdown "$app" | sed "s|^|$index\t|" >>"$XS_DIR/kinds"
+            totals[$index]="${totals[$index]:-} $(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$app/status")"
+        fi
         kill "$app"
         wait "$app" 2>/dev/null || true
         wait_for 100 no_window set || fail "the window of $program stayed"

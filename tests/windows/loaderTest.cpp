@@ -81,6 +81,20 @@ TEST_F(ProgramTest, TheDotsRunOnlyWhileEventsAreProcessed) {
     EXPECT_EQ(frmLoad->lblStat.caption().rfind("Идет загрузка. . ", 0), 0u);
 }
 
+// The splash's picture is decoded for each showing and let go when it closes.
+TEST_F(ProgramTest, TheSplashLetsItsPictureGoWhenItCloses) {
+    constexpr const char* splash = ":/art/frmLoad/imgLoad.png";
+    mStatLoad(0);
+    forms::doEvents();
+    EXPECT_TRUE(forms::inject::isDecoded(forms::Picture::load(splash)));
+    hideLoader();
+    forms::doEvents();
+    EXPECT_FALSE(forms::inject::isDecoded(forms::Picture::load(splash)));
+    mStatLoad(3);
+    EXPECT_EQ(frmLoad->imgLoad.picture().pixel(0, 0), forms::Picture::load(splash).pixel(0, 0));
+    EXPECT_EQ(frmLoad->imgLoad.picture().pixelWidth(), 300);
+}
+
 TEST_F(ProgramTest, TheSplashIsItsDesignedWindow) {
     mStatLoad(0);
     FrmLoad& loader = *frmLoad.ifLoaded();

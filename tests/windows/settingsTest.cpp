@@ -199,3 +199,18 @@ TEST_F(ProgramTest, ExitEndsTheProgramAtOnceAndWritesNothing) {
     EXPECT_EQ(stored("GameCol"), "4");
     EXPECT_EQ(stored("GameNam"), "Иван");
 }
+
+// The game window's skin is decoded when the pointer first moves onto the settings window, not
+// while the window only waits; the start button opens the game window on it all the same.
+TEST_F(ProgramTest, TheGameSkinIsDecodedOnceThePointerComesOntoTheWindow) {
+    constexpr const char* skin = ":/art/frmGame/imgSkinB.png"; // the easy level's, the default
+    forms::forgetPictures(":/game/frmGame.json"); // what an earlier test of this process decoded
+    frmSet->show();
+    forms::doEvents();
+    EXPECT_FALSE(forms::inject::isDecoded(forms::Picture::load(skin)));
+    forms::inject::mouseMove(frmSet->lblMoveF, 900, 900);
+    EXPECT_TRUE(forms::inject::isDecoded(forms::Picture::load(skin)));
+    clickButton(*frmSet, "butGame");
+    ASSERT_TRUE(frmGame.isLoaded());
+    EXPECT_EQ(frmGame->picture().pixelWidth(), 682);
+}

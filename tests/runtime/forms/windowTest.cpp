@@ -336,6 +336,26 @@ TEST_F(WindowTest, OwnPicturesAreDecodedWhenFirstShownOrPrepared) {
     EXPECT_EQ(yellow.pixel(4, 6), 0x00FFFFu);
 }
 
+// A window shown seldom lets go of its pictures' pixels: the next object of the same picture is
+// decoded again when drawn or read, while one still held keeps what it has.
+TEST_F(WindowTest, ForgottenPicturesAreDecodedAgainButHeldOnesStay) {
+    preparePictures(":/fixtures/pictures.json");
+    Form& f = loadForm<Form>(":/fixtures/pictures.json");
+    const Picture held = f.image("imgYellow").picture();
+    ASSERT_TRUE(inject::isDecoded(held));
+    forgetPictures(":/fixtures/pictures.json");
+    EXPECT_TRUE(inject::isDecoded(held));
+    EXPECT_EQ(held.pixel(4, 6), 0x00FFFFu);
+
+    for (const char* source : {":/fixtures/yellow5x7.png", ":/fixtures/blue7x5.png"}) {
+        const Picture again = Picture::load(source);
+        EXPECT_FALSE(inject::isDecoded(again)) << source;
+        EXPECT_NE(again.pixel(0, 0), 0u) << source;
+        EXPECT_TRUE(inject::isDecoded(again)) << source;
+    }
+    EXPECT_NO_THROW(forgetPictures(fixture("none.json")));
+}
+
 TEST_F(WindowTest, DescriptionFromAFileFindsPicturesBesideIt) {
     Form& f = loadForm<Form>(fixture("sample.json"));
     EXPECT_EQ(f.pictureBox("picStrip").picture().pixelWidth(), 4);
