@@ -283,17 +283,17 @@ void forEachPictureOf(const JsonValue& controls, const std::string& baseDir,
 }
 
 // The pictures a description names for the controls given (all with none, the window's own and
-// icon too); false when the description cannot be read.
-bool forEachPicture(std::string_view description, const std::vector<std::string>& controls,
+// icon too); none when the description cannot be read.
+void forEachPicture(std::string_view description, const std::vector<std::string>& controls,
                     const std::function<void(const std::string&)>& call) {
     const QString path = toQString(description);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return;
     const QByteArray bytes = file.readAll();
     const auto root = parseJson(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!root || !root->isObject())
-        return false;
+        return;
     const std::string baseDir = fromQString(QFileInfo(path).path());
     if (controls.empty())
         for (const char* key : {"picture", "icon"})
@@ -301,7 +301,6 @@ bool forEachPicture(std::string_view description, const std::vector<std::string>
                 call(resolvePictureReference(v->toString(), baseDir));
     if (const JsonValue* c = root->find("controls"))
         forEachPictureOf(*c, baseDir, controls, call);
-    return true;
 }
 
 } // namespace
