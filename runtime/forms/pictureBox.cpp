@@ -23,9 +23,13 @@ namespace {
 constexpr int maxImageSide = 4096;
 
 // The covered strokes are dropped once there are this many, and twice as many as were kept the
-// time before: the largest board, some 4000 strokes a redraw, is looked over after each redraw
-// and keeps one or two redraws' worth.
+// time before; the dropped ones are taken out once there are this many, and as many as are kept.
 constexpr std::size_t fewStrokes = 1024;
+
+// How many strokes on from the last one repeated the next repeat is looked for. A board drawn
+// anew repeats the one before stroke for stroke, but where a brick went it skips the four lines
+// of its bevel, and the tail of the drawing before may hold those of its last square.
+constexpr std::size_t repeatLookAhead = 8;
 
 using Stroke = PictureBoxPrivate::Stroke;
 
@@ -136,7 +140,7 @@ const ShapedText& shaped(const QString& text, const QFont& font, QPaintDevice* d
 } // namespace
 
 QPainter& PictureBoxPrivate::paint() {
-    changed();
+    changed(canvas());
     return painterOn();
 }
 
@@ -146,12 +150,14 @@ QPainter& PictureBoxPrivate::painterOn() {
     return *painter;
 }
 
-void PictureBoxPrivate::changed() {
+// The rectangle asked for only grows: the toolkit's region of the box to repaint stays one
+// rectangle, and a board's thousands of strokes ask only where they reach beyond it.
+void PictureBoxPrivate::changed(const QRect& pixels) {
     asReset = false;
-    if (!repaintAsked && widget) {
-        repaintAsked = true;
-        widget->update();
-    }
+    if (!widget || repaintAsked.contains(pixels))
+        return;
+    repaintAsked |= pixels;
+    widget->update(repaintAsked);
 }
 
 void PictureBoxPrivate::endPaint() {
@@ -165,33 +171,81 @@ QRect PictureBoxPrivate::canvas() const {
 }
 
 void PictureBoxPrivate::record(Stroke stroke) {
-    changed();
+    asReset = false;
+    dropRepeated(stroke);
     strokes.push_back(stroke);
-    draw(stroke);
+    if (draw(stroke)) {
+        // A text's glyph box costs more to find than the small boxes that print take to repaint.
+        const Reach pixels =
+            stroke.kind == Stroke::Kind::Text ? Reach{{canvas()}, 1} : reach(stroke);
+        for (int i = 0; i < pixels.count; ++i)
+            changed(pixels.rects[std::size_t(i)]);
+    }
     keepFewStrokes();
 }
 
-void PictureBoxPrivate::keepFewStrokes() {
-    if (strokes.size() >= std::max(fewStrokes, 2 * strokesAfterDropping))
-        dropCoveredStrokes();
+// Only the same pixels, painted opaque by a fill or a straight line, and never a cut (a resize
+// may leave it beyond the canvas, and the strokes after it tell nothing of the pixels it made).
+void PictureBoxPrivate::dropRepeated(const Stroke& s) {
+    if (s.kind == Stroke::Kind::Cut || !opaque(s))
+        return;
+    const QRect pixels = s.place.normalized();
+    const std::size_t end = std::min(strokes.size(), repeatFrom + repeatLookAhead);
+    for (std::size_t i = repeatFrom; i < end; ++i) {
+        Stroke& earlier = strokes[i];
+        if (!earlier.dropped && earlier.kind != Stroke::Kind::Cut && opaque(earlier) &&
+            earlier.place.normalized() == pixels) {
+            earlier.dropped = true;
+            ++droppedStrokes;
+            repeatFrom = i + 1;
+            return;
+        }
+    }
 }
 
-void PictureBoxPrivate::draw(const Stroke& s) {
+void PictureBoxPrivate::keepFewStrokes() {
+    const std::size_t live = strokes.size() - droppedStrokes;
+    if (live >= std::max(fewStrokes, 2 * strokesAfterDropping))
+        dropCoveredStrokes();
+    else if (droppedStrokes >= std::max(fewStrokes, live))
+        keepStrokes([this](std::size_t i) { return !strokes[i].dropped; });
+}
+
+template <class Shows> void PictureBoxPrivate::keepStrokes(Shows shows) {
+    // In place, so the lists keep their room for the strokes to come.
+    std::size_t keptStrokes = 0, keptTexts = 0, keptBeforeRepeatFrom = 0;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (!shows(i))
+            continue;
+        if (i < repeatFrom)
+            ++keptBeforeRepeatFrom;
+        Stroke& s = strokes[keptStrokes++] = strokes[i];
+        if (s.kind == Stroke::Kind::Text) {
+            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
+            s.text = int(keptTexts++);
+        }
+    }
+    strokes.resize(keptStrokes);
+    texts.resize(keptTexts);
+    droppedStrokes = 0;
+    repeatFrom = keptBeforeRepeatFrom;
+}
+
+bool PictureBoxPrivate::draw(const Stroke& s) {
     switch (s.kind) {
     case Stroke::Kind::Fill:
-        fill(s.place, s.color);
-        break;
+        return fill(s.place, s.color);
     case Stroke::Kind::Line:
         if (straight(s)) {
             // Straight lines are filled pixel rows, exact at any device pixel ratio.
-            fill(s.place.normalized(), s.color);
+            return fill(s.place.normalized(), s.color);
         } else {
             QPainter& p = painterOn();
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.setPen(QPen(QColor(s.color), 1, Qt::SolidLine, Qt::SquareCap));
             p.drawLine(s.place.topLeft(), s.place.bottomRight());
         }
-        break;
+        return true;
     case Stroke::Kind::Text: {
         const TextStroke& t = texts[std::size_t(s.text)];
         QPainter& p = painterOn();
@@ -203,13 +257,16 @@ void PictureBoxPrivate::draw(const Stroke& s) {
                                QPointF(0, QFontMetricsF(t.font, &image).ascent() - glyphs.ascent);
         for (const QGlyphRun& run : glyphs.runs)
             p.drawGlyphRun(origin, run);
-        break;
+        return true;
     }
-    case Stroke::Kind::Cut:
+    case Stroke::Kind::Cut: {
+        bool any = false;
         for (const QRect& r : QRegion(canvas()).subtracted(s.place))
-            fill(r, toQRgb(backColor));
-        break;
+            any |= fill(r, toQRgb(backColor));
+        return any;
     }
+    }
+    return true;
 }
 
 // The pixels a stroke may change.
@@ -252,6 +309,8 @@ void PictureBoxPrivate::dropCoveredStrokes() {
     Coverage covered(canvas().size());
     std::vector<bool> shows(strokes.size());
     for (std::size_t i = strokes.size(); i-- > 0;) {
+        if (strokes[i].dropped)
+            continue; // painted over at the same pixels by a stroke looked at already
         const Reach pixels = reach(strokes[i]);
         const auto end = pixels.rects.begin() + pixels.count;
         shows[i] = !std::all_of(pixels.rects.begin(), end,
@@ -260,26 +319,15 @@ void PictureBoxPrivate::dropCoveredStrokes() {
             std::for_each(pixels.rects.begin(), end,
                           [&covered](const QRect& r) { covered.paint(r); });
     }
-    // In place, so the lists keep their room for the strokes to come.
-    std::size_t keptStrokes = 0, keptTexts = 0;
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        if (!shows[i])
-            continue;
-        Stroke& s = strokes[keptStrokes++] = strokes[i];
-        if (s.kind == Stroke::Kind::Text) {
-            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
-            s.text = int(keptTexts++);
-        }
-    }
-    strokes.resize(keptStrokes);
-    texts.resize(keptTexts);
+    keepStrokes([&shows](std::size_t i) { return shows[i]; });
     strokesAfterDropping = strokes.size();
 }
 
 // A board is thousands of small fills and straight lines: written straight into the image's rows
 // they cost a fraction of what the painter takes for each. The painter is closed first, so that
 // it never draws on rows the image may have copied away from it.
-bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRgb color) {
+bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRgb color,
+                                   bool& changedAny) {
     const qreal dpr = image.devicePixelRatio();
     if (image.isNull() || image.format() != QImage::Format_RGB32 || dpr < 1 ||
         dpr != std::floor(dpr))
@@ -290,24 +338,32 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     const qint64 x1 = std::min<qint64>((qint64(right) + 1) * scale, image.width());
     const qint64 y1 = std::min<qint64>((qint64(bottom) + 1) * scale, image.height());
     endPaint();
+    changedAny = false;
     if (x0 >= x1 || y0 >= y1)
         return true;
     const QRgb opaque = 0xFF000000u | color;
     uchar* bits = image.bits(); // the one copy-on-write check, not one per row
     const qsizetype stride = image.bytesPerLine();
+    // Rows that have the colour already are left alone: what a redrawn board did not change is
+    // not repainted.
     for (qint64 y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        if (std::all_of(row + x0, row + x1, [opaque](QRgb p) { return p == opaque; }))
+            continue;
         std::fill(row + x0, row + x1, opaque);
+        changedAny = true;
     }
     return true;
 }
 
-void PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
-    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color))
-        return;
+bool PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
+    bool changedAny = false;
+    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color, changedAny))
+        return changedAny;
     QPainter& p = painterOn();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(pixels, QColor(color));
+    return true;
 }
 
 // A new size at the same ratio keeps the pixels drawn, clipped or bordered by back colour; a new
@@ -342,7 +398,8 @@ void PictureBoxPrivate::fitImage() {
             p.drawImage(QPointF(0, 0), pic);
         }
         for (const Stroke& s : strokes)
-            draw(s);
+            if (!s.dropped)
+                draw(s);
         endPaint();
     }
     asReset = old.isNull() || (wasReset && strokes.empty());
@@ -356,6 +413,8 @@ void PictureBoxPrivate::resetImage() {
     strokes.clear();
     texts.clear();
     strokesAfterDropping = 0;
+    droppedStrokes = 0;
+    repeatFrom = 0;
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())

@@ -70,8 +70,10 @@ void Surface::paintEvent(QPaintEvent*) {
         auto& pb = static_cast<PictureBoxPrivate&>(d);
         pb.fitImage(); // in case the ratio changed with no word of it
         pb.endPaint();
-        pb.repaintAsked = false;
-        p.fillRect(rect(), toQColor(pb.backColor));
+        pb.repaintAsked = QRect();
+        // The image covers the box but where its size is bounded.
+        if (!pb.canvas().contains(rect()))
+            p.fillRect(rect(), toQColor(pb.backColor));
         p.drawImage(QPointF(0, 0), pb.image);
         break;
     }

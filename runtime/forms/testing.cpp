@@ -172,7 +172,8 @@ PixelImage retainedImage(const PictureBox& box) {
 }
 
 std::size_t keptStrokes(const PictureBox& box) {
-    return static_cast<PictureBoxPrivate&>(box.priv()).strokes.size();
+    auto& d = static_cast<PictureBoxPrivate&>(box.priv());
+    return d.strokes.size() - d.droppedStrokes;
 }
 
 PixelImage grabWindow(const Form& form) {
