@@ -1,5 +1,6 @@
 #include "runtime/forms/controlKinds.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -150,14 +151,70 @@ QPainter& PictureBoxPrivate::painterOn() {
     return *painter;
 }
 
-// The rectangle asked for only grows: the toolkit's region of the box to repaint stays one
-// rectangle, and a board's thousands of strokes ask only where they reach beyond it.
 void PictureBoxPrivate::changed(const QRect& pixels) {
     asReset = false;
-    if (!widget || repaintAsked.contains(pixels))
+    if (!widget)
         return;
-    repaintAsked |= pixels;
-    widget->update(repaintAsked);
+    unasked |= pixels;
+    if (askPending)
+        return;
+    // The box asks as its window is about to be repainted (its surface watches the window's
+    // update requests), and brings that about as the toolkit does, so that what a handler drew is
+    // painted in the one pass of the event loop that follows it.
+    askPending = true;
+    QWidget* window = widget->window();
+    window->installEventFilter(widget); // once: the toolkit keeps a filter one time only
+    QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+// A board redrawn whole changes its pixels twice over, the squares and then their bevels, but
+// ends as it was but for the bricks that moved: what the box shows is compared with what it last
+// asked to show, and only the rectangle round what differs is repainted.
+void PictureBoxPrivate::askRepaint() {
+    askPending = false;
+    endPaint(); // a painter drawing on after this would draw on the pixels `shown` may share
+    const QRect logical = std::exchange(unasked, QRect()) & canvas();
+    if (!widget || logical.isEmpty())
+        return;
+    const qreal dpr = image.devicePixelRatio();
+    if (shown.size() != image.size() || shown.devicePixelRatio() != dpr ||
+        shown.format() != image.format() || image.depth() != 32) {
+        shown = image; // shares the pixels until the next stroke
+        widget->update();
+        return;
+    }
+    const QRect device =
+        QRect(QPoint(int(std::floor(logical.left() * dpr)), int(std::floor(logical.top() * dpr))),
+              QPoint(int(std::ceil((logical.right() + 1) * dpr)) - 1,
+                     int(std::ceil((logical.bottom() + 1) * dpr)) - 1)) &
+        image.rect();
+    const int x0 = device.left(), width = device.width();
+    int top = -1, bottom = -1, left = device.right() + 1, right = x0 - 1;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + x0;
+        const auto* was = reinterpret_cast<const QRgb*>(shown.constScanLine(y)) + x0;
+        if (std::memcmp(now, was, std::size_t(width) * sizeof(QRgb)) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int l = 0, r = width - 1;
+        while (now[l] == was[l])
+            ++l;
+        while (now[r] == was[r])
+            --r;
+        left = std::min(left, x0 + l);
+        right = std::max(right, x0 + r);
+    }
+    if (top < 0)
+        return; // drawn over with what it showed
+    for (int y = top; y <= bottom; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(shown.scanLine(y)) + left,
+                    reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left,
+                    std::size_t(right - left + 1) * sizeof(QRgb));
+    widget->update(QRect(
+        QPoint(int(std::floor(left / dpr)), int(std::floor(top / dpr))),
+        QPoint(int(std::ceil((right + 1) / dpr)) - 1, int(std::ceil((bottom + 1) / dpr)) - 1)));
 }
 
 void PictureBoxPrivate::endPaint() {
@@ -174,13 +231,11 @@ void PictureBoxPrivate::record(Stroke stroke) {
     asReset = false;
     dropRepeated(stroke);
     strokes.push_back(stroke);
-    if (draw(stroke)) {
-        // A text's glyph box costs more to find than the small boxes that print take to repaint.
-        const Reach pixels =
-            stroke.kind == Stroke::Kind::Text ? Reach{{canvas()}, 1} : reach(stroke);
-        for (int i = 0; i < pixels.count; ++i)
-            changed(pixels.rects[std::size_t(i)]);
-    }
+    draw(stroke);
+    // A text's glyph box costs more to find than the whole of the small boxes that print.
+    const Reach pixels = stroke.kind == Stroke::Kind::Text ? Reach{{canvas()}, 1} : reach(stroke);
+    for (int i = 0; i < pixels.count; ++i)
+        changed(pixels.rects[std::size_t(i)]);
     keepFewStrokes();
 }
 
@@ -231,21 +286,22 @@ template <class Shows> void PictureBoxPrivate::keepStrokes(Shows shows) {
     repeatFrom = keptBeforeRepeatFrom;
 }
 
-bool PictureBoxPrivate::draw(const Stroke& s) {
+void PictureBoxPrivate::draw(const Stroke& s) {
     switch (s.kind) {
     case Stroke::Kind::Fill:
-        return fill(s.place, s.color);
+        fill(s.place, s.color);
+        break;
     case Stroke::Kind::Line:
         if (straight(s)) {
             // Straight lines are filled pixel rows, exact at any device pixel ratio.
-            return fill(s.place.normalized(), s.color);
+            fill(s.place.normalized(), s.color);
         } else {
             QPainter& p = painterOn();
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.setPen(QPen(QColor(s.color), 1, Qt::SolidLine, Qt::SquareCap));
             p.drawLine(s.place.topLeft(), s.place.bottomRight());
         }
-        return true;
+        break;
     case Stroke::Kind::Text: {
         const TextStroke& t = texts[std::size_t(s.text)];
         QPainter& p = painterOn();
@@ -257,16 +313,13 @@ bool PictureBoxPrivate::draw(const Stroke& s) {
                                QPointF(0, QFontMetricsF(t.font, &image).ascent() - glyphs.ascent);
         for (const QGlyphRun& run : glyphs.runs)
             p.drawGlyphRun(origin, run);
-        return true;
+        break;
     }
-    case Stroke::Kind::Cut: {
-        bool any = false;
+    case Stroke::Kind::Cut:
         for (const QRect& r : QRegion(canvas()).subtracted(s.place))
-            any |= fill(r, toQRgb(backColor));
-        return any;
+            fill(r, toQRgb(backColor));
+        break;
     }
-    }
-    return true;
 }
 
 // The pixels a stroke may change.
@@ -326,8 +379,7 @@ void PictureBoxPrivate::dropCoveredStrokes() {
 // A board is thousands of small fills and straight lines: written straight into the image's rows
 // they cost a fraction of what the painter takes for each. The painter is closed first, so that
 // it never draws on rows the image may have copied away from it.
-bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRgb color,
-                                   bool& changedAny) {
+bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRgb color) {
     const qreal dpr = image.devicePixelRatio();
     if (image.isNull() || image.format() != QImage::Format_RGB32 || dpr < 1 ||
         dpr != std::floor(dpr))
@@ -338,32 +390,24 @@ bool PictureBoxPrivate::fillPixels(int left, int top, int right, int bottom, QRg
     const qint64 x1 = std::min<qint64>((qint64(right) + 1) * scale, image.width());
     const qint64 y1 = std::min<qint64>((qint64(bottom) + 1) * scale, image.height());
     endPaint();
-    changedAny = false;
     if (x0 >= x1 || y0 >= y1)
         return true;
     const QRgb opaque = 0xFF000000u | color;
     uchar* bits = image.bits(); // the one copy-on-write check, not one per row
     const qsizetype stride = image.bytesPerLine();
-    // Rows that have the colour already are left alone: what a redrawn board did not change is
-    // not repainted.
     for (qint64 y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
-        if (std::all_of(row + x0, row + x1, [opaque](QRgb p) { return p == opaque; }))
-            continue;
         std::fill(row + x0, row + x1, opaque);
-        changedAny = true;
     }
     return true;
 }
 
-bool PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
-    bool changedAny = false;
-    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color, changedAny))
-        return changedAny;
+void PictureBoxPrivate::fill(const QRect& pixels, QRgb color) {
+    if (fillPixels(pixels.left(), pixels.top(), pixels.right(), pixels.bottom(), color))
+        return;
     QPainter& p = painterOn();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(pixels, QColor(color));
-    return true;
 }
 
 // A new size at the same ratio keeps the pixels drawn, clipped or bordered by back colour; a new
@@ -379,6 +423,7 @@ void PictureBoxPrivate::fitImage() {
         return;
     endPaint();
     const bool wasReset = asReset;
+    shown = QImage(); // the toolkit repaints a box resized or moved to another screen whole
     QImage old = std::exchange(image, QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32));
     image.setDevicePixelRatio(dpr);
     image.fill(toQColor(backColor));
@@ -415,6 +460,8 @@ void PictureBoxPrivate::resetImage() {
     strokesAfterDropping = 0;
     droppedStrokes = 0;
     repeatFrom = 0;
+    shown = QImage(); // a clear repaints the whole box, whatever it shows after
+
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())

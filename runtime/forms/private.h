@@ -86,10 +86,13 @@ struct PictureBoxPrivate : ControlPrivate {
     bool autoSize = false;
     QImage image; // the retained image, at device resolution
     // Drawing keeps one painter open on the retained image from one repaint to the next (opening
-    // a painter per line would cost more than the line), and asks for a repaint of what it
-    // changed: a board drawn anew after a turn repaints only the bricks that moved.
+    // a painter per line would cost more than the line). Once the handler is done, the box asks
+    // for a repaint of the pixels that differ from what it last asked to show: a board drawn
+    // anew after a turn repaints, and sends to the window system, only the bricks that moved.
     std::unique_ptr<QPainter> painter;
-    QRect repaintAsked; // logical pixels, since the last paint
+    QRect unasked;           // logical pixels drawn on since the last ask
+    bool askPending = false; // an ask is posted
+    QImage shown;            // the image as the last ask left it; null until the first ask
 
     // The retained image holds nothing but the back colour and the picture, as a reset leaves it:
     // nothing drawn on it since, nor cut away by a resize.
@@ -131,15 +134,15 @@ struct PictureBoxPrivate : ControlPrivate {
     QPainter& paint();
     // The painter on the image, open until endPaint().
     QPainter& painterOn();
-    // The image is no longer as a reset left it, and these logical pixels of the box are to be
-    // repainted.
+    // The image is no longer as a reset left it, and these logical pixels may have changed.
     void changed(const QRect& pixels);
+    // Asks for the repaint of the pixels that changed since the last ask.
+    void askRepaint();
     void endPaint();
     // Draws on the image, keeping the stroke; asks for a repaint of what changed.
     void record(Stroke stroke);
-    // Draws on the image only: what record and a redraw at a new ratio share. False where no
-    // pixel changed (a fill of pixels that had its colour already).
-    bool draw(const Stroke& stroke);
+    // Draws on the image only: what record and a redraw at a new ratio share.
+    void draw(const Stroke& stroke);
     // Marks the earlier stroke that this one paints over at the very same pixels dropped.
     void dropRepeated(const Stroke& stroke);
     // Takes the dropped strokes out once they are many, and drops the covered strokes once there
@@ -157,12 +160,10 @@ struct PictureBoxPrivate : ControlPrivate {
     // The logical pixels the image covers.
     QRect canvas() const;
     // Fills whole pixels (device pixels of the logical rectangle, both corners included) in copy
-    // mode with an opaque colour; `changedAny` tells whether a pixel had another colour. False,
-    // with nothing done, where only the painter can (a ratio that is not a whole number, an image
-    // of another format).
-    bool fillPixels(int left, int top, int right, int bottom, QRgb color, bool& changedAny);
-    // False where no pixel changed.
-    bool fill(const QRect& pixels, QRgb color);
+    // mode with an opaque colour. False, with nothing done, where only the painter can (a ratio
+    // that is not a whole number, an image of another format).
+    bool fillPixels(int left, int top, int right, int bottom, QRgb color);
+    void fill(const QRect& pixels, QRgb color);
     // Makes the retained image match the widget's size and device pixel ratio, keeping what was
     // drawn.
     void fitImage();
@@ -236,6 +237,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // A picture box watches its window for the repaint, to ask for its own first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int pressedHere = 0; // the buttons pressed on this widget and not yet released
