@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -179,6 +180,13 @@ std::size_t keptStrokes(const PictureBox& box) {
 PixelImage grabWindow(const Form& form) {
     QWidget* w = form.priv().widget;
     return w ? toPixels(w->grab().toImage()) : PixelImage();
+}
+
+PixelImage shownOnScreen(const Form& form) {
+    QWidget* w = form.priv().widget;
+    if (!w || !w->windowHandle())
+        return PixelImage();
+    return toPixels(w->windowHandle()->screen()->grabWindow(w->winId()).toImage());
 }
 
 std::string shownToolTip() {
