@@ -34,6 +34,13 @@ constexpr std::size_t repeatLookAhead = 8;
 
 using Stroke = PictureBoxPrivate::Stroke;
 
+// The rectangle of both corners (QRect's own is not inlined, and a board asks it thousands of
+// times).
+QRect normalized(const QRect& r) {
+    return QRect(QPoint(std::min(r.left(), r.right()), std::min(r.top(), r.bottom())),
+                 QPoint(std::max(r.left(), r.right()), std::max(r.top(), r.bottom())));
+}
+
 bool straight(const Stroke& s) {
     return s.place.left() == s.place.right() || s.place.top() == s.place.bottom();
 }
@@ -155,7 +162,12 @@ void PictureBoxPrivate::changed(const QRect& pixels) {
     asReset = false;
     if (!widget)
         return;
-    unasked |= pixels;
+    if (unasked.isEmpty())
+        unasked = pixels;
+    else
+        unasked.setCoords(
+            std::min(unasked.left(), pixels.left()), std::min(unasked.top(), pixels.top()),
+            std::max(unasked.right(), pixels.right()), std::max(unasked.bottom(), pixels.bottom()));
     if (askPending)
         return;
     // The box asks as its window is about to be repainted (its surface watches the window's
@@ -244,12 +256,12 @@ void PictureBoxPrivate::record(Stroke stroke) {
 void PictureBoxPrivate::dropRepeated(const Stroke& s) {
     if (s.kind == Stroke::Kind::Cut || !opaque(s))
         return;
-    const QRect pixels = s.place.normalized();
+    const QRect pixels = normalized(s.place);
     const std::size_t end = std::min(strokes.size(), repeatFrom + repeatLookAhead);
     for (std::size_t i = repeatFrom; i < end; ++i) {
         Stroke& earlier = strokes[i];
         if (!earlier.dropped && earlier.kind != Stroke::Kind::Cut && opaque(earlier) &&
-            earlier.place.normalized() == pixels) {
+            normalized(earlier.place) == pixels) {
             earlier.dropped = true;
             ++droppedStrokes;
             repeatFrom = i + 1;
@@ -294,7 +306,7 @@ void PictureBoxPrivate::draw(const Stroke& s) {
     case Stroke::Kind::Line:
         if (straight(s)) {
             // Straight lines are filled pixel rows, exact at any device pixel ratio.
-            fill(s.place.normalized(), s.color);
+            fill(normalized(s.place), s.color);
         } else {
             QPainter& p = painterOn();
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -329,9 +341,9 @@ PictureBoxPrivate::Reach PictureBoxPrivate::reach(const Stroke& s) const {
         return {{s.place}, 1};
     case Stroke::Kind::Line:
         if (straight(s))
-            return {{s.place.normalized()}, 1};
+            return {{normalized(s.place)}, 1};
         // A slanting line's square caps reach half its width beyond its ends.
-        return {{s.place.normalized().adjusted(-1, -1, 1, 1)}, 1};
+        return {{normalized(s.place).adjusted(-1, -1, 1, 1)}, 1};
     case Stroke::Kind::Text: {
         // The glyphs' box, and two pixels round it for the edges that blend into their
         // neighbours.
