@@ -201,25 +201,36 @@ void PictureBoxPrivate::askRepaint() {
                      int(std::ceil((logical.bottom() + 1) * dpr)) - 1)) &
         image.rect();
     const int x0 = device.left(), width = device.width();
-    int top = -1, bottom = -1, left = device.right() + 1, right = x0 - 1;
+    // The columns that differ, lo to hi of the device rectangle; a row is looked at pixel by
+    // pixel only beyond them, and only where it differs there.
+    int top = -1, bottom = -1, lo = width, hi = -1;
+    auto same = [](const QRgb* a, const QRgb* b, int n) {
+        return n <= 0 || std::memcmp(a, b, std::size_t(n) * sizeof(QRgb)) == 0;
+    };
     for (int y = device.top(); y <= device.bottom(); ++y) {
         const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + x0;
         const auto* was = reinterpret_cast<const QRgb*>(shown.constScanLine(y)) + x0;
-        if (std::memcmp(now, was, std::size_t(width) * sizeof(QRgb)) == 0)
+        if (same(now, was, width))
             continue;
         if (top < 0)
             top = y;
         bottom = y;
-        int l = 0, r = width - 1;
-        while (now[l] == was[l])
-            ++l;
-        while (now[r] == was[r])
-            --r;
-        left = std::min(left, x0 + l);
-        right = std::max(right, x0 + r);
+        if (!same(now, was, lo))
+            for (int l = 0; l < lo; ++l)
+                if (now[l] != was[l]) {
+                    lo = l;
+                    break;
+                }
+        if (!same(now + hi + 1, was + hi + 1, width - hi - 1))
+            for (int r = width - 1; r > hi; --r)
+                if (now[r] != was[r]) {
+                    hi = r;
+                    break;
+                }
     }
     if (top < 0)
         return; // drawn over with what it showed
+    const int left = x0 + lo, right = x0 + hi;
     for (int y = top; y <= bottom; ++y)
         std::memcpy(reinterpret_cast<QRgb*>(shown.scanLine(y)) + left,
                     reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left,
