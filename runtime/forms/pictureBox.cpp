@@ -175,8 +175,15 @@ void PictureBoxPrivate::changed(const QRect& pixels) {
     // painted in the one pass of the event loop that follows it.
     askPending = true;
     QWidget* window = widget->window();
-    window->installEventFilter(widget); // once: the toolkit keeps a filter one time only
-    QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    if (window != watchedWindow) {
+        window->installEventFilter(widget);
+        watchedWindow = window;
+    }
+    if (shown.isNull())
+        widget->update(); // the whole box, as the ask will: the toolkit's request is the one
+    else
+        QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest),
+                                    Qt::LowEventPriority);
 }
 
 // A board redrawn whole changes its pixels twice over, the squares and then their bevels, but
