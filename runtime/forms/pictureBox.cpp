@@ -205,7 +205,8 @@ void PictureBoxPrivate::askRepaint() {
     const QRect device =
         QRect(QPoint(int(std::floor(logical.left() * dpr)), int(std::floor(logical.top() * dpr))),
               QPoint(int(std::ceil((logical.right() + 1) * dpr)) - 1,
-                     int(std::ceil((logical.bottom() + 1) * dpr)) - 1)) &
+                     int(std::ceil((logical.bottom() + 1) * dpr)) - 1))
+            .adjusted(-1, -1, 1, 1) & // the painter may round a fractional edge outwards
         image.rect();
     const int x0 = device.left(), width = device.width();
     // The columns that differ, lo to hi of the device rectangle; a row is looked at pixel by

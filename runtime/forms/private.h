@@ -91,10 +91,9 @@ struct PictureBoxPrivate : ControlPrivate {
     // anew after a turn repaints, and sends to the window system, only the bricks that moved.
     std::unique_ptr<QPainter> painter;
     QRect unasked;                   // logical pixels drawn on since the last ask
-    bool askPending = false;         // an ask is posted
+    bool askPending = false;         // an update request of the window is to bring the ask
     QImage shown;                    // the image as the last ask left it; null until the first ask
     QPointer<QWidget> watchedWindow; // the window whose update requests the surface watches
-
     // The retained image holds nothing but the back colour and the picture, as a reset leaves it:
     // nothing drawn on it since, nor cut away by a resize.
     bool asReset = false;
