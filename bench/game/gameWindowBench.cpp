@@ -133,6 +133,24 @@ void BM_PressDealtBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_PressDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
+// A press on a dealt board until the window is painted (offscreen): the handler, then what the
+// toolkit and the picture boxes do before the pixels reach the window system.
+void BM_PressDealtBoardPainted(benchmark::State& state) {
+    FrmGame& gameWindow = hardGame().window();
+    const Board dealt = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.board = dealt;
+        game.bricksLeft = 806;
+        gameWindow.drawBoard();
+        forms::doEvents(); // the dealt board painted
+        state.ResumeTiming();
+        gameWindow.picGame.onMouseDown(1, 0, centre(5), centre(22));
+        forms::doEvents();
+    }
+}
+BENCHMARK(BM_PressDealtBoardPainted)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
+
 // The whole board redrawn alone, for where a press's time goes.
 void BM_DrawBoard(benchmark::State& state) {
     FrmGame& gameWindow = hardGame().window();

@@ -1,5 +1,6 @@
 #include "runtime/forms/controlKinds.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -23,11 +24,22 @@ namespace {
 constexpr int maxImageSide = 4096;
 
 // The covered strokes are dropped once there are this many, and twice as many as were kept the
-// time before: the largest board, some 4000 strokes a redraw, is looked over after each redraw
-// and keeps one or two redraws' worth.
+// time before; the dropped ones are taken out once there are this many, and as many as are kept.
 constexpr std::size_t fewStrokes = 1024;
 
+// How many strokes on from the last one repeated the next repeat is looked for. A board drawn
+// anew repeats the one before stroke for stroke, but where a brick went it skips the four lines
+// of its bevel, and the tail of the drawing before may hold those of its last square.
+constexpr std::size_t repeatLookAhead = 8;
+
 using Stroke = PictureBoxPrivate::Stroke;
+
+// The rectangle of both corners (QRect's own is not inlined, and a board asks it thousands of
+// times).
+QRect normalized(const QRect& r) {
+    return QRect(QPoint(std::min(r.left(), r.right()), std::min(r.top(), r.bottom())),
+                 QPoint(std::max(r.left(), r.right()), std::max(r.top(), r.bottom())));
+}
 
 bool straight(const Stroke& s) {
     return s.place.left() == s.place.right() || s.place.top() == s.place.bottom();
@@ -136,7 +148,7 @@ const ShapedText& shaped(const QString& text, const QFont& font, QPaintDevice* d
 } // namespace
 
 QPainter& PictureBoxPrivate::paint() {
-    changed();
+    changed(canvas());
     return painterOn();
 }
 
@@ -146,12 +158,94 @@ QPainter& PictureBoxPrivate::painterOn() {
     return *painter;
 }
 
-void PictureBoxPrivate::changed() {
+void PictureBoxPrivate::changed(const QRect& pixels) {
     asReset = false;
-    if (!repaintAsked && widget) {
-        repaintAsked = true;
-        widget->update();
+    if (!widget)
+        return;
+    if (unasked.isEmpty())
+        unasked = pixels;
+    else
+        unasked.setCoords(
+            std::min(unasked.left(), pixels.left()), std::min(unasked.top(), pixels.top()),
+            std::max(unasked.right(), pixels.right()), std::max(unasked.bottom(), pixels.bottom()));
+    if (askPending)
+        return;
+    // The box asks as its window is about to be repainted (its surface watches the window's
+    // update requests), and brings that about as the toolkit does, so that what a handler drew is
+    // painted in the one pass of the event loop that follows it.
+    askPending = true;
+    QWidget* window = widget->window();
+    if (window != watchedWindow) {
+        window->installEventFilter(widget);
+        watchedWindow = window;
     }
+    if (shown.isNull())
+        widget->update(); // the whole box, as the ask will: the toolkit's request is the one
+    else
+        QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest),
+                                    Qt::LowEventPriority);
+}
+
+// A board redrawn whole changes its pixels twice over, the squares and then their bevels, but
+// ends as it was but for the bricks that moved: what the box shows is compared with what it last
+// asked to show, and only the rectangle round what differs is repainted.
+void PictureBoxPrivate::askRepaint() {
+    askPending = false;
+    endPaint(); // a painter drawing on after this would draw on the pixels `shown` may share
+    const QRect logical = std::exchange(unasked, QRect()) & canvas();
+    if (!widget || logical.isEmpty())
+        return;
+    const qreal dpr = image.devicePixelRatio();
+    if (shown.size() != image.size() || shown.devicePixelRatio() != dpr ||
+        shown.format() != image.format() || image.depth() != 32) {
+        shown = image; // shares the pixels until the next stroke
+        widget->update();
+        return;
+    }
+    const QRect device =
+        QRect(QPoint(int(std::floor(logical.left() * dpr)), int(std::floor(logical.top() * dpr))),
+              QPoint(int(std::ceil((logical.right() + 1) * dpr)) - 1,
+                     int(std::ceil((logical.bottom() + 1) * dpr)) - 1))
+            .adjusted(-1, -1, 1, 1) & // the painter may round a fractional edge outwards
+        image.rect();
+    const int x0 = device.left(), width = device.width();
+    // The columns that differ, lo to hi of the device rectangle; a row is looked at pixel by
+    // pixel only beyond them, and only where it differs there.
+    int top = -1, bottom = -1, lo = width, hi = -1;
+    auto same = [](const QRgb* a, const QRgb* b, int n) {
+        return n <= 0 || std::memcmp(a, b, std::size_t(n) * sizeof(QRgb)) == 0;
+    };
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + x0;
+        const auto* was = reinterpret_cast<const QRgb*>(shown.constScanLine(y)) + x0;
+        if (same(now, was, width))
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        if (!same(now, was, lo))
+            for (int l = 0; l < lo; ++l)
+                if (now[l] != was[l]) {
+                    lo = l;
+                    break;
+                }
+        if (!same(now + hi + 1, was + hi + 1, width - hi - 1))
+            for (int r = width - 1; r > hi; --r)
+                if (now[r] != was[r]) {
+                    hi = r;
+                    break;
+                }
+    }
+    if (top < 0)
+        return; // drawn over with what it showed
+    const int left = x0 + lo, right = x0 + hi;
+    for (int y = top; y <= bottom; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(shown.scanLine(y)) + left,
+                    reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left,
+                    std::size_t(right - left + 1) * sizeof(QRgb));
+    widget->update(QRect(
+        QPoint(int(std::floor(left / dpr)), int(std::floor(top / dpr))),
+        QPoint(int(std::ceil((right + 1) / dpr)) - 1, int(std::ceil((bottom + 1) / dpr)) - 1)));
 }
 
 void PictureBoxPrivate::endPaint() {
@@ -165,15 +259,62 @@ QRect PictureBoxPrivate::canvas() const {
 }
 
 void PictureBoxPrivate::record(Stroke stroke) {
-    changed();
+    asReset = false;
+    dropRepeated(stroke);
     strokes.push_back(stroke);
     draw(stroke);
+    // A text's glyph box costs more to find than the whole of the small boxes that print.
+    const Reach pixels = stroke.kind == Stroke::Kind::Text ? Reach{{canvas()}, 1} : reach(stroke);
+    for (int i = 0; i < pixels.count; ++i)
+        changed(pixels.rects[std::size_t(i)]);
     keepFewStrokes();
 }
 
+// Only the same pixels, painted opaque by a fill or a straight line, and never a cut (a resize
+// may leave it beyond the canvas, and the strokes after it tell nothing of the pixels it made).
+void PictureBoxPrivate::dropRepeated(const Stroke& s) {
+    if (s.kind == Stroke::Kind::Cut || !opaque(s))
+        return;
+    const QRect pixels = normalized(s.place);
+    const std::size_t end = std::min(strokes.size(), repeatFrom + repeatLookAhead);
+    for (std::size_t i = repeatFrom; i < end; ++i) {
+        Stroke& earlier = strokes[i];
+        if (!earlier.dropped && earlier.kind != Stroke::Kind::Cut && opaque(earlier) &&
+            normalized(earlier.place) == pixels) {
+            earlier.dropped = true;
+            ++droppedStrokes;
+            repeatFrom = i + 1;
+            return;
+        }
+    }
+}
+
 void PictureBoxPrivate::keepFewStrokes() {
-    if (strokes.size() >= std::max(fewStrokes, 2 * strokesAfterDropping))
+    const std::size_t live = strokes.size() - droppedStrokes;
+    if (live >= std::max(fewStrokes, 2 * strokesAfterDropping))
         dropCoveredStrokes();
+    else if (droppedStrokes >= std::max(fewStrokes, live))
+        keepStrokes([this](std::size_t i) { return !strokes[i].dropped; });
+}
+
+template <class Shows> void PictureBoxPrivate::keepStrokes(Shows shows) {
+    // In place, so the lists keep their room for the strokes to come.
+    std::size_t keptStrokes = 0, keptTexts = 0, keptBeforeRepeatFrom = 0;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (!shows(i))
+            continue;
+        if (i < repeatFrom)
+            ++keptBeforeRepeatFrom;
+        Stroke& s = strokes[keptStrokes++] = strokes[i];
+        if (s.kind == Stroke::Kind::Text) {
+            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
+            s.text = int(keptTexts++);
+        }
+    }
+    strokes.resize(keptStrokes);
+    texts.resize(keptTexts);
+    droppedStrokes = 0;
+    repeatFrom = keptBeforeRepeatFrom;
 }
 
 void PictureBoxPrivate::draw(const Stroke& s) {
@@ -184,7 +325,7 @@ void PictureBoxPrivate::draw(const Stroke& s) {
     case Stroke::Kind::Line:
         if (straight(s)) {
             // Straight lines are filled pixel rows, exact at any device pixel ratio.
-            fill(s.place.normalized(), s.color);
+            fill(normalized(s.place), s.color);
         } else {
             QPainter& p = painterOn();
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -219,9 +360,9 @@ PictureBoxPrivate::Reach PictureBoxPrivate::reach(const Stroke& s) const {
         return {{s.place}, 1};
     case Stroke::Kind::Line:
         if (straight(s))
-            return {{s.place.normalized()}, 1};
+            return {{normalized(s.place)}, 1};
         // A slanting line's square caps reach half its width beyond its ends.
-        return {{s.place.normalized().adjusted(-1, -1, 1, 1)}, 1};
+        return {{normalized(s.place).adjusted(-1, -1, 1, 1)}, 1};
     case Stroke::Kind::Text: {
         // The glyphs' box, and two pixels round it for the edges that blend into their
         // neighbours.
@@ -252,6 +393,8 @@ void PictureBoxPrivate::dropCoveredStrokes() {
     Coverage covered(canvas().size());
     std::vector<bool> shows(strokes.size());
     for (std::size_t i = strokes.size(); i-- > 0;) {
+        if (strokes[i].dropped)
+            continue; // painted over at the same pixels by a stroke looked at already
         const Reach pixels = reach(strokes[i]);
         const auto end = pixels.rects.begin() + pixels.count;
         shows[i] = !std::all_of(pixels.rects.begin(), end,
@@ -260,19 +403,7 @@ void PictureBoxPrivate::dropCoveredStrokes() {
             std::for_each(pixels.rects.begin(), end,
                           [&covered](const QRect& r) { covered.paint(r); });
     }
-    // In place, so the lists keep their room for the strokes to come.
-    std::size_t keptStrokes = 0, keptTexts = 0;
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        if (!shows[i])
-            continue;
-        Stroke& s = strokes[keptStrokes++] = strokes[i];
-        if (s.kind == Stroke::Kind::Text) {
-            texts[keptTexts] = std::move(texts[std::size_t(s.text)]);
-            s.text = int(keptTexts++);
-        }
-    }
-    strokes.resize(keptStrokes);
-    texts.resize(keptTexts);
+    keepStrokes([&shows](std::size_t i) { return shows[i]; });
     strokesAfterDropping = strokes.size();
 }
 
@@ -323,6 +454,7 @@ void PictureBoxPrivate::fitImage() {
         return;
     endPaint();
     const bool wasReset = asReset;
+    shown = QImage(); // the toolkit repaints a box resized or moved to another screen whole
     QImage old = std::exchange(image, QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32));
     image.setDevicePixelRatio(dpr);
     image.fill(toQColor(backColor));
@@ -342,7 +474,8 @@ void PictureBoxPrivate::fitImage() {
             p.drawImage(QPointF(0, 0), pic);
         }
         for (const Stroke& s : strokes)
-            draw(s);
+            if (!s.dropped)
+                draw(s);
         endPaint();
     }
     asReset = old.isNull() || (wasReset && strokes.empty());
@@ -356,6 +489,10 @@ void PictureBoxPrivate::resetImage() {
     strokes.clear();
     texts.clear();
     strokesAfterDropping = 0;
+    droppedStrokes = 0;
+    repeatFrom = 0;
+    shown = QImage(); // a clear repaints the whole box, whatever it shows after
+
     image.fill(toQColor(backColor));
     const QImage& pic = imageOf(picture, image.devicePixelRatio());
     if (!pic.isNull())

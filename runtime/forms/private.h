@@ -86,9 +86,14 @@ struct PictureBoxPrivate : ControlPrivate {
     bool autoSize = false;
     QImage image; // the retained image, at device resolution
     // Drawing keeps one painter open on the retained image from one repaint to the next (opening
-    // a painter per line would cost more than the line), and asks for one repaint of the box.
+    // a painter per line would cost more than the line). Once the handler is done, the box asks
+    // for a repaint of the pixels that differ from what it last asked to show: a board drawn
+    // anew after a turn repaints, and sends to the window system, only the bricks that moved.
     std::unique_ptr<QPainter> painter;
-    bool repaintAsked = false;
+    QRect unasked;                   // logical pixels drawn on since the last ask
+    bool askPending = false;         // an update request of the window is to bring the ask
+    QImage shown;                    // the image as the last ask left it; null until the first ask
+    QPointer<QWidget> watchedWindow; // the window whose update requests the surface watches
     // The retained image holds nothing but the back colour and the picture, as a reset leaves it:
     // nothing drawn on it since, nor cut away by a resize.
     bool asReset = false;
@@ -97,8 +102,9 @@ struct PictureBoxPrivate : ControlPrivate {
     // to a screen of another scale the image is made anew at the new device pixel ratio and all
     // of it drawn again, as sharp as if it had been drawn there: the old pixels magnified or
     // shrunk would blur the text and miss the picture's twin, and the program draws what it keeps
-    // in the box only once. Now and then the strokes that later fills wholly cover are dropped,
-    // so a board drawn over after every turn keeps one or two boards' worth.
+    // in the box only once. A fill or straight line drawn again at the very same pixels drops the
+    // earlier one, and now and then the strokes that later fills wholly cover are dropped, so a
+    // board drawn over after every turn keeps one or two boards' worth.
     struct Stroke {
         enum class Kind : std::uint8_t { Fill, Line, Text, Cut };
         Kind kind;
@@ -109,6 +115,8 @@ struct PictureBoxPrivate : ControlPrivate {
         // turned to back colour.
         QRect place;
         int text; // Text: its index in `texts`
+        // Drawn over at the same pixels since: it shows nothing, and goes at the next tidying.
+        bool dropped = false;
     };
     struct TextStroke {
         QString text;
@@ -117,22 +125,32 @@ struct PictureBoxPrivate : ControlPrivate {
     std::vector<Stroke> strokes;
     std::vector<TextStroke> texts;
     std::size_t strokesAfterDropping = 0;
+    std::size_t droppedStrokes = 0; // of `strokes`, marked dropped and not yet taken out
+    // Where the stroke that the next one repeats is looked for: just after the last one repeated.
+    std::size_t repeatFrom = 0;
 
     ~PictureBoxPrivate() override { endPaint(); }
     // The painter on the image, once changed() has said so: for drawing that the box is to show.
     QPainter& paint();
     // The painter on the image, open until endPaint().
     QPainter& painterOn();
-    // The image is no longer as a reset left it, and the box is to be repainted.
-    void changed();
+    // The image is no longer as a reset left it, and these logical pixels may have changed.
+    void changed(const QRect& pixels);
+    // Asks for the repaint of the pixels that changed since the last ask.
+    void askRepaint();
     void endPaint();
-    // Draws on the image, keeping the stroke; asks for a repaint.
+    // Draws on the image, keeping the stroke; asks for a repaint of what changed.
     void record(Stroke stroke);
     // Draws on the image only: what record and a redraw at a new ratio share.
     void draw(const Stroke& stroke);
-    // Drops the covered strokes once there are many more than the last time.
+    // Marks the earlier stroke that this one paints over at the very same pixels dropped.
+    void dropRepeated(const Stroke& stroke);
+    // Takes the dropped strokes out once they are many, and drops the covered strokes once there
+    // are many more than the last time.
     void keepFewStrokes();
     void dropCoveredStrokes();
+    // Keeps the strokes for which shows(i) holds, in their order, and the texts they print.
+    template <class Shows> void keepStrokes(Shows shows);
     // The pixels a stroke may change: a rectangle, or for a cut up to four.
     struct Reach {
         std::array<QRect, 4> rects;
@@ -219,6 +237,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // A picture box watches its window for the repaint, to ask for its own first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int pressedHere = 0; // the buttons pressed on this widget and not yet released

@@ -70,8 +70,10 @@ void Surface::paintEvent(QPaintEvent*) {
         auto& pb = static_cast<PictureBoxPrivate&>(d);
         pb.fitImage(); // in case the ratio changed with no word of it
         pb.endPaint();
-        pb.repaintAsked = false;
-        p.fillRect(rect(), toQColor(pb.backColor));
+        pb.askRepaint(); // what this paint shows is what the box asked to show
+        // The image covers the box but where its size is bounded.
+        if (!pb.canvas().contains(rect()))
+            p.fillRect(rect(), toQColor(pb.backColor));
         p.drawImage(QPointF(0, 0), pb.image);
         break;
     }
@@ -188,6 +190,12 @@ bool Surface::event(QEvent* e) {
     if (e->type() == QEvent::ScreenChangeInternal && d.kind == Kind::PictureBox)
         static_cast<PictureBoxPrivate&>(d).fitImage();
     return QWidget::event(e);
+}
+
+bool Surface::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest && d.kind == Kind::PictureBox)
+        static_cast<PictureBoxPrivate&>(d).askRepaint();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool releaseEndsWindowDrag = false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -172,12 +173,20 @@ PixelImage retainedImage(const PictureBox& box) {
 }
 
 std::size_t keptStrokes(const PictureBox& box) {
-    return static_cast<PictureBoxPrivate&>(box.priv()).strokes.size();
+    auto& d = static_cast<PictureBoxPrivate&>(box.priv());
+    return d.strokes.size() - d.droppedStrokes;
 }
 
 PixelImage grabWindow(const Form& form) {
     QWidget* w = form.priv().widget;
     return w ? toPixels(w->grab().toImage()) : PixelImage();
+}
+
+PixelImage shownOnScreen(const Form& form) {
+    QWidget* w = form.priv().widget;
+    if (!w || !w->windowHandle())
+        return PixelImage();
+    return toPixels(w->windowHandle()->screen()->grabWindow(w->winId()).toImage());
 }
 
 std::string shownToolTip() {

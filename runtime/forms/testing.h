@@ -62,6 +62,9 @@ bool isDecoded(const Picture& picture);
 // The retained image of a picture box; and the window as it is painted (children included).
 PixelImage retainedImage(const PictureBox& box);
 PixelImage grabWindow(const Form& form);
+// The window as the window system was last given it (the toolkit's backing store): what only the
+// repaints asked for change, where grabWindow paints the window anew.
+PixelImage shownOnScreen(const Form& form);
 // How many of the drawing calls made on a picture box since its last clear it keeps, to draw its
 // retained image anew at another device pixel ratio.
 std::size_t keptStrokes(const PictureBox& box);

@@ -374,6 +374,79 @@ TEST_F(DrawingTest, RetainedImageRepaintsTheWindow) {
     EXPECT_EQ(inject::grabWindow(*form).at(15, 15), 0x0000FFu);
 }
 
+// A box repaints only the pixels that end unlike what it showed, however often a handler drew
+// over them: what the window system is given is the retained image all the same.
+TEST_F(DrawingTest, TheScreenShowsTheRetainedImageAfterEveryRedraw) {
+    // Squares of 20 pixels with a bevel, as a board: where `gone` holds, black and no bevel.
+    auto board = [this](int pass, const std::function<bool(int, int)>& gone) {
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 8; ++y) {
+                const float l = x * 300.f, t = y * 300.f, r = l + 285, b = t + 285;
+                if (gone(x, y)) {
+                    box->fillRect(l, t, r, b, 0x000000);
+                    continue;
+                }
+                box->fillRect(l, t, r, b, (x + y + pass) % 3 ? 0x2020C0 : 0x20C020);
+                box->line(l, t, r, t, 0xF0F0F0);
+                box->line(l, t, l, b, 0xF0F0F0);
+                box->line(l, b, r, b, 0x606060);
+                box->line(r, t, r, b, 0x606060);
+            }
+    };
+    // The first pixel of the window's part of the box where the screen and the image differ.
+    auto firstDifference = [this]() -> std::string {
+        const inject::PixelImage screen = inject::shownOnScreen(*form), retained = image();
+        const inject::PixelImage window = inject::grabWindow(*form);
+        if (screen.width != window.width || screen.height != window.height)
+            return "a screen of another size";
+        for (int y = 0; y < std::min(window.height, retained.height); ++y)
+            for (int x = 0; x < std::min(window.width, retained.width); ++x)
+                if (screen.at(x, y) != retained.at(x, y))
+                    return std::to_string(x) + ", " + std::to_string(y);
+        return "";
+    };
+    auto none = [](int, int) { return false; };
+    form->show();
+    inject::runEventsFor(20);
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Step steps[] = {
+        {"the first board", [&] { board(0, none); }},
+        {"the same board again", [&] { board(0, none); }},
+        {"a column of bricks gone",
+         [&] { board(0, [](int x, int y) { return x == 11 || (x == 4 && y < 3); }); }},
+        {"the board's colours turned", [&] { board(1, [](int x, int) { return x == 11; }); }},
+        {"a square changed and changed back",
+         [&] {
+             box->fillRect(1500, 1500, 1785, 1785, 0xFFFFFF);
+             board(1, [](int x, int) { return x == 11; });
+         }},
+        {"a square changed, shown, and changed back",
+         [&] {
+             box->fillRect(1500, 1500, 1785, 1785, 0xFFFFFF);
+             box->refresh();
+             board(1, [](int x, int) { return x == 11; });
+         }},
+        {"a square changed, the window shown anew, and changed back",
+         [&] {
+             box->fillRect(1500, 1500, 1785, 1785, 0xFFFFFF);
+             form->setWindowState(WindowState::Minimized);
+             form->setWindowState(WindowState::Normal);
+             doEvents();
+             board(1, [](int x, int) { return x == 11; });
+         }},
+        {"text over the board", [&] { box->print(300, 300, "Выбрано: 12"); }},
+        {"cleared", [&] { box->cls(); }},
+    };
+    for (const Step& step : steps) {
+        step.draw();
+        inject::runEventsFor(0);
+        EXPECT_EQ(firstDifference(), "") << step.what;
+    }
+}
+
 TEST_F(DrawingTest, GrowingABoxKeepsWhatWasDrawn) {
     box->move(0, 0, 1500, 1500);
     box->fillRect(0, 0, 300, 300, 0x0000FF);

@@ -128,6 +128,48 @@ const Drawing drawings[] = {
          box.setForeColor(black);
          box.print(1500, 1500, "-5");
      }},
+    {"a board whose bricks go pass by pass, drawn over at the same places",
+     [](PictureBox& box) {
+         box.setBackColor(panel);
+         box.setFont(Font{"Verdana", 10, true});
+         for (int pass = 0; pass < 30; ++pass) {
+             // As a game's board: a brick gone is a black square without its bevel, and the
+             // bricks of a column fall one place as the pass goes on.
+             for (int x = 0; x < 13; ++x)
+                 for (int y = 0; y < 8; ++y) {
+                     const float l = x * 300.f, t = y * 300.f, r = l + 285, b = t + 285;
+                     const bool gone = y < (x * 7 + pass) % 9 || (x == 12 && pass > 20);
+                     box.fillRect(l, t, r, b, gone ? black : (x + y + pass) % 2 ? red : green);
+                     if (gone)
+                         continue;
+                     box.line(l, t, r, t, light);
+                     box.line(l, t, l, b, light);
+                     box.line(l, b, r, b, dark);
+                     box.line(r, t, r, b, dark);
+                 }
+             box.setForeColor(pass % 2 ? white : black);
+             box.print(3900, 300 + 60 * (pass % 5), std::to_string(pass)); // some kept, some not
+         }
+     }},
+    {"strokes at the places of earlier ones",
+     [](PictureBox& box) {
+         box.setBackColor(panel);
+         // Two texts at one place both show: a text covers only its glyphs; so do two slanting
+         // lines at one place, whose ends blend.
+         box.setFont(Font{"Verdana", 10, true});
+         box.setForeColor(white);
+         box.print(300, 300, "1");
+         box.print(300, 300, "7");
+         box.line(1500, 150, 2700, 1200, red);
+         box.line(1500, 150, 2700, 1200, green);
+         // The same square again after another fill over part of it: it ends on top.
+         box.fillRect(300, 1200, 1185, 2085, white);
+         box.fillRect(600, 1500, 1485, 2385, red);
+         box.fillRect(300, 1200, 1185, 2085, green);
+         // A line and a fill one pixel high at the same pixels, the fill last.
+         box.line(1800, 1500, 3600, 1500, red);
+         box.fillRect(1800, 1500, 3600, 1500, green);
+     }},
     {"a drawing cut by a shrink, then the box grown again",
      [](PictureBox& box) {
          box.setBackColor(panel);
