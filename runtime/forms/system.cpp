@@ -9,15 +9,20 @@
 #include <QLibraryInfo>
 #include <QThread>
 
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #if QUELMORA_HAVE_XCB
@@ -96,6 +101,18 @@ void connectSessionBusAhead() {
     connecting->start();
 }
 
+// The thread that reads the font configuration ahead, and whether it has read it. Never
+// destroyed: the program may end, having found no display, while the thread still reads.
+struct FontConfigurationReader {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+FontConfigurationReader& fontConfigurationReader() {
+    static auto* reader = new FontConfigurationReader;
+    return *reader;
+}
+
 std::string& desktopEntry() {
     static std::string* name = new std::string;
     return *name;
@@ -125,6 +142,39 @@ std::string displayProblem() {
                                           " nor the display " + x11 + " can be opened";
     }
     return problems;
+}
+
+// The toolkit's font database reads the configuration through FcInit, the first time a font is
+// asked for. Read on another thread, here at fontconfig itself (the toolkit's database would take
+// its font lock for the whole read), it is ready by then: FcInit then finds it loaded and returns.
+// Were the toolkit to ask first all the same, fontconfig keeps one of the two loads.
+//
+// The thread runs at the lowest priority: while the toolkit starts, the main thread, the X server
+// and the window manager keep the processor busy (on two cores the reader at normal priority made
+// the first window later, not sooner), and the reader takes what they leave, mostly the waits for
+// the X server. Should it still read when the main thread first waits for it, the main thread's
+// wait leaves it the processor.
+void loadFontConfigurationAhead() {
+    FontConfigurationReader& reader = fontConfigurationReader();
+    if (reader.thread.joinable() || reader.done)
+        return;
+    reader.thread = std::thread([&reader] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); // this thread's alone
+        FcInit();
+        reader.done = true;
+    });
+}
+
+void awaitFontConfiguration() {
+    if (FontConfigurationReader& reader = fontConfigurationReader(); reader.thread.joinable())
+        reader.thread.join();
+}
+
+bool fontConfigurationPending() {
+    FontConfigurationReader& reader = fontConfigurationReader();
+    if (reader.done)
+        awaitFontConfiguration();
+    return reader.thread.joinable();
 }
 
 void ensureApplication() {
@@ -178,6 +228,7 @@ std::string fromQString(const QString& text) {
 
 void doEvents() {
     ensureApplication();
+    awaitFontConfiguration(); // before a paint asks the toolkit for a font
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     awaitFirstPaints();
     if (handlerDepth() == 0)
@@ -188,6 +239,7 @@ void runEventLoop() {
     ensureApplication();
     if (anyFormLoaded()) {
         setEventLoopRunning(true);
+        awaitFontConfiguration();
         QApplication::exec();
         setEventLoopRunning(false);
     }

@@ -25,6 +25,13 @@ using WindowHandle = std::int32_t;
 // A platform chosen by QT_QPA_PLATFORM that needs no display (offscreen) is no problem.
 std::string displayProblem();
 
+// Reads the font configuration (fontconfig's files and the caches of the installed fonts, some
+// 10 ms) on a thread of its own, so that the first window's text finds it read instead of reading
+// it while the window waits to be painted. Call it at the very start of the program, before the
+// first window; the first window shown waits for the thread before it asks for a font. Without
+// this call the toolkit reads the configuration itself when it first needs a font.
+void loadFontConfigurationAhead();
+
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
 void doEvents();
 
