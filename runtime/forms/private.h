@@ -275,9 +275,9 @@ void deleteUnloadedForms();
 std::function<void()>& endInterceptor();
 // Waits, a bounded while, until each window shown for the first time is on the screen and painted.
 void awaitFirstPaints();
-// Waits until the font configuration read ahead (loadFontConfigurationAhead), if any, is read;
-// before the toolkit is let paint or asked for a font. Whether it is still being read.
-void awaitFontConfiguration();
+// Whether the font configuration read ahead (loadFontConfigurationAhead) is still being read; and
+// the configuration read by this thread in that case, before the toolkit is let paint.
 bool fontConfigurationPending();
+void ensureFontConfiguration();
 
 } // namespace forms

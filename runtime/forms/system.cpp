@@ -101,10 +101,10 @@ void connectSessionBusAhead() {
     connecting->start();
 }
 
-// The thread that reads the font configuration ahead, and whether it has read it. Never
-// destroyed: the program may end, having found no display, while the thread still reads.
+// Whether the font configuration is being read ahead, and whether it has been read. The reader
+// is detached: the program may end, having found no display, while it still reads.
 struct FontConfigurationReader {
-    std::thread thread;
+    bool started = false;
     std::atomic<bool> done{false};
 };
 
@@ -152,29 +152,29 @@ std::string displayProblem() {
 // The thread runs at the lowest priority: while the toolkit starts, the main thread, the X server
 // and the window manager keep the processor busy (on two cores the reader at normal priority made
 // the first window later, not sooner), and the reader takes what they leave, mostly the waits for
-// the X server. Should it still read when the main thread first waits for it, the main thread's
-// wait leaves it the processor.
+// the X server. A reader at that priority may be kept waiting by any other program, so the main
+// thread never waits for it: should it not be done when a font is needed, the main thread reads
+// the configuration itself, as it would have without the reader.
 void loadFontConfigurationAhead() {
     FontConfigurationReader& reader = fontConfigurationReader();
-    if (reader.thread.joinable() || reader.done)
+    if (reader.started)
         return;
-    reader.thread = std::thread([&reader] {
+    reader.started = true;
+    std::thread([&reader] {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); // this thread's alone
         FcInit();
         reader.done = true;
-    });
+    }).detach();
 }
 
-void awaitFontConfiguration() {
-    if (FontConfigurationReader& reader = fontConfigurationReader(); reader.thread.joinable())
-        reader.thread.join();
+void ensureFontConfiguration() {
+    if (fontConfigurationPending())
+        FcInit();
 }
 
 bool fontConfigurationPending() {
-    FontConfigurationReader& reader = fontConfigurationReader();
-    if (reader.done)
-        awaitFontConfiguration();
-    return reader.thread.joinable();
+    const FontConfigurationReader& reader = fontConfigurationReader();
+    return reader.started && !reader.done;
 }
 
 void ensureApplication() {
@@ -228,7 +228,7 @@ std::string fromQString(const QString& text) {
 
 void doEvents() {
     ensureApplication();
-    awaitFontConfiguration(); // before a paint asks the toolkit for a font
+    ensureFontConfiguration(); // before a paint asks the toolkit for a font
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     awaitFirstPaints();
     if (handlerDepth() == 0)
@@ -239,7 +239,7 @@ void runEventLoop() {
     ensureApplication();
     if (anyFormLoaded()) {
         setEventLoopRunning(true);
-        awaitFontConfiguration();
+        ensureFontConfiguration();
         QApplication::exec();
         setEventLoopRunning(false);
     }

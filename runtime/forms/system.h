@@ -28,8 +28,8 @@ std::string displayProblem();
 // Reads the font configuration (fontconfig's files and the caches of the installed fonts, some
 // 10 ms) on a thread of its own, so that the first window's text finds it read instead of reading
 // it while the window waits to be painted. Call it at the very start of the program, before the
-// first window; the first window shown waits for the thread before it asks for a font. Without
-// this call the toolkit reads the configuration itself when it first needs a font.
+// first window. Without this call, or when the thread is not done when the first window is
+// painted, the configuration is read when a font is first needed, as the toolkit does.
 void loadFontConfigurationAhead();
 
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
