@@ -10,10 +10,14 @@
 #include <system_error>
 
 int main(int, char** argv) {
+    // A second start ends at once (startUp) and shows nothing. The first has the font
+    // configuration read on a thread of its own while the toolkit starts, for its first text.
+    const bool another = forms::anotherInstanceRuns();
+    if (!another)
+        forms::loadFontConfigurationAhead();
     // Without a display the toolkit would abort with a core dump; a player is told what to do. A
-    // second start needs none: it ends at once (startUp) and shows nothing.
-    if (const std::string problem = forms::anotherInstanceRuns() ? "" : forms::displayProblem();
-        !problem.empty()) {
+    // second start needs none.
+    if (const std::string problem = another ? "" : forms::displayProblem(); !problem.empty()) {
         std::fprintf(stderr,
                      "quelmora: there is no display to show the game on (%s); start it in a "
                      "desktop session, or on a virtual display with xvfb-run quelmora\n",

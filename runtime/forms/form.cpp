@@ -195,13 +195,15 @@ void Form::show() {
             d.firstPaintPending = true;
         w->show();
         // The window system maps the window in its own time, and the first paint waits for it:
-        // the request goes out now, and meanwhile the faces of the window's captions are found
-        // (the first text of the program reads the whole font configuration), which that paint
-        // would otherwise wait for after the window is exposed.
+        // the request goes out now, and meanwhile the faces of the window's captions are found,
+        // which that paint would otherwise wait for after the window is exposed. While the font
+        // configuration is still being read ahead, the caller's next work comes first instead,
+        // and the paint finds the faces.
         flushWindowSystem();
-        for (Control* child : d.children)
-            if (child->priv().kind == Kind::Label)
-                QFontMetrics(toQFont(static_cast<LabelPrivate&>(child->priv()).font)).height();
+        if (!fontConfigurationPending())
+            for (Control* child : d.children)
+                if (child->priv().kind == Kind::Label)
+                    QFontMetrics(toQFont(static_cast<LabelPrivate&>(child->priv()).font)).height();
         return;
     }
     w->show();

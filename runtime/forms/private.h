@@ -297,5 +297,9 @@ void deleteUnloadedForms();
 std::function<void()>& endInterceptor();
 // Waits, a bounded while, until each window shown for the first time is on the screen and painted.
 void awaitFirstPaints();
+// Whether the font configuration read ahead (loadFontConfigurationAhead) is still being read; and
+// the configuration read by this thread in that case, before the toolkit is let paint.
+bool fontConfigurationPending();
+void ensureFontConfiguration();
 
 } // namespace forms

@@ -9,15 +9,20 @@
 #include <QLibraryInfo>
 #include <QThread>
 
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #if QUELMORA_HAVE_XCB
@@ -96,6 +101,18 @@ void connectSessionBusAhead() {
     connecting->start();
 }
 
+// Whether the font configuration is being read ahead, and whether it has been read. The reader
+// is detached: the program may end, having found no display, while it still reads.
+struct FontConfigurationReader {
+    bool started = false;
+    std::atomic<bool> done{false};
+};
+
+FontConfigurationReader& fontConfigurationReader() {
+    static auto* reader = new FontConfigurationReader;
+    return *reader;
+}
+
 std::string& desktopEntry() {
     static std::string* name = new std::string;
     return *name;
@@ -125,6 +142,39 @@ std::string displayProblem() {
                                           " nor the display " + x11 + " can be opened";
     }
     return problems;
+}
+
+// The toolkit's font database reads the configuration through FcInit, the first time a font is
+// asked for. Read on another thread, here at fontconfig itself (the toolkit's database would take
+// its font lock for the whole read), it is ready by then: FcInit then finds it loaded and returns.
+// Were the toolkit to ask first all the same, fontconfig keeps one of the two loads.
+//
+// The thread runs at the lowest priority: while the toolkit starts, the main thread, the X server
+// and the window manager keep the processor busy (on two cores the reader at normal priority made
+// the first window later, not sooner), and the reader takes what they leave, mostly the waits for
+// the X server. A reader at that priority may be kept waiting by any other program, so the main
+// thread never waits for it: should it not be done when a font is needed, the main thread reads
+// the configuration itself, as it would have without the reader.
+void loadFontConfigurationAhead() {
+    FontConfigurationReader& reader = fontConfigurationReader();
+    if (reader.started)
+        return;
+    reader.started = true;
+    std::thread([&reader] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); // this thread's alone
+        FcInit();
+        reader.done = true;
+    }).detach();
+}
+
+void ensureFontConfiguration() {
+    if (fontConfigurationPending())
+        FcInit();
+}
+
+bool fontConfigurationPending() {
+    const FontConfigurationReader& reader = fontConfigurationReader();
+    return reader.started && !reader.done;
 }
 
 void ensureApplication() {
@@ -178,6 +228,7 @@ std::string fromQString(const QString& text) {
 
 void doEvents() {
     ensureApplication();
+    ensureFontConfiguration(); // before a paint asks the toolkit for a font
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     awaitFirstPaints();
     if (handlerDepth() == 0)
@@ -188,6 +239,7 @@ void runEventLoop() {
     ensureApplication();
     if (anyFormLoaded()) {
         setEventLoopRunning(true);
+        ensureFontConfiguration();
         QApplication::exec();
         setEventLoopRunning(false);
     }

@@ -25,6 +25,13 @@ using WindowHandle = std::int32_t;
 // A platform chosen by QT_QPA_PLATFORM that needs no display (offscreen) is no problem.
 std::string displayProblem();
 
+// Reads the font configuration (fontconfig's files and the caches of the installed fonts, some
+// 10 ms) on a thread of its own, so that the first window's text finds it read instead of reading
+// it while the window waits to be painted. Call it at the very start of the program, before the
+// first window. Without this call, or when the thread is not done when the first window is
+// painted, the configuration is read when a font is first needed, as the toolkit does.
+void loadFontConfigurationAhead();
+
 // Lets the pending window events run once (input, painting, due timer ticks) and returns.
 void doEvents();
 
