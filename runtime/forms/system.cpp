@@ -187,6 +187,12 @@ void ensureApplication() {
     // integration is never started. A value the user set is left as it is.
     if (mayRunOnWayland())
         ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    // On X the windows are sent to the server with plain PutImage rather than through shared
+    // memory. With shared memory the toolkit waits for the server (a round trip) before it paints
+    // over a part it has just sent, which is what a pointer moving over the board does each time
+    // (the status panel, the brick under it); our windows are small, and the copy costs less
+    // than the wait. A value the user set is left as it is.
+    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
     static int argc = 1;
     static char name[] = "quelmora";
     static char* argv[] = {name, nullptr};
