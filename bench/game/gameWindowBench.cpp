@@ -119,35 +119,32 @@ void BM_PressWholeBoardGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_PressWholeBoardGroup)->Unit(benchmark::kMicrosecond);
 
-// A press on a dealt board: a typical group, then the whole board redrawn.
-void BM_PressDealtBoard(benchmark::State& state) {
+// A press on a dealt board: a typical group, then the whole board redrawn; with `painted`, until
+// the window is painted (offscreen): what the toolkit and the picture boxes do too before the
+// pixels reach the window system.
+void pressDealtBoard(benchmark::State& state, bool painted) {
     FrmGame& gameWindow = hardGame().window();
     const Board dealt = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
     for (auto _ : state) {
         state.PauseTiming();
         game.board = dealt;
         game.bricksLeft = 806;
+        if (painted) {
+            gameWindow.drawBoard();
+            forms::doEvents(); // the dealt board painted
+        }
         state.ResumeTiming();
         gameWindow.picGame.onMouseDown(1, 0, centre(5), centre(22));
+        if (painted)
+            forms::doEvents();
     }
 }
+void BM_PressDealtBoard(benchmark::State& state) {
+    pressDealtBoard(state, false);
+}
 BENCHMARK(BM_PressDealtBoard)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
-
-// A press on a dealt board until the window is painted (offscreen): the handler, then what the
-// toolkit and the picture boxes do before the pixels reach the window system.
 void BM_PressDealtBoardPainted(benchmark::State& state) {
-    FrmGame& gameWindow = hardGame().window();
-    const Board dealt = dealFromTimeOfDay(34, 22, static_cast<int>(state.range(0)), 43200.0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        game.board = dealt;
-        game.bricksLeft = 806;
-        gameWindow.drawBoard();
-        forms::doEvents(); // the dealt board painted
-        state.ResumeTiming();
-        gameWindow.picGame.onMouseDown(1, 0, centre(5), centre(22));
-        forms::doEvents();
-    }
+    pressDealtBoard(state, true);
 }
 BENCHMARK(BM_PressDealtBoardPainted)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
