@@ -9,7 +9,9 @@
 // same window as the other square. RSS_DELAY_MS after the settings square it reads the program's
 // resident memory. Then it ends the program and waits for both squares to go black again. Prints
 // one line per start and the medians, and, when the first two PROGRAMs are the bare window and
-// the bare window with picture and text, the others measured against them.
+// the bare window with picture and text, the others measured against them. Each PROGRAM keeps a
+// data folder of its own beneath XDG_DATA_HOME, so that a build keeps its own hive and the
+// control libraries its first start registered there, not another build's.
 #include "bench/support/figures.h"
 
 #include <xcb/xcb.h>
@@ -22,6 +24,8 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,12 +66,29 @@ struct Start {
     long residentKb;
 };
 
-Start startOnce(const Screen& s, const char* program, Square settings, Square first,
-                int rssDelayMs) {
+// The environment with XDG_DATA_HOME set to a folder of the program's own (made here).
+std::vector<std::string> environmentOf(std::size_t program) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string own =
+        std::string(data ? data : "/tmp") + "/figure-" + std::to_string(program);
+    mkdir(own.c_str(), 0700);
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + own};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0)
+            environment.emplace_back(*e);
+    return environment;
+}
+
+Start startOnce(const Screen& s, const char* program, const std::vector<std::string>& environment,
+                Square settings, Square first, int rssDelayMs) {
     char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = 0;
     const auto begin = Clock::now();
-    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
         std::fprintf(stderr, "cannot start %s\n", program);
         std::exit(1);
     }
@@ -124,13 +145,17 @@ int main(int argc, char** argv) {
 
     const std::size_t n = programs.size();
     std::vector<std::vector<double>> first(n), settled(n), resident(n);
-    for (const char* program : programs)
-        startOnce(s, program, settings, firstSquare,
+    std::vector<std::vector<std::string>> environments;
+    for (std::size_t p = 0; p < n; ++p)
+        environments.push_back(environmentOf(p));
+    for (std::size_t p = 0; p < n; ++p)
+        startOnce(s, programs[p], environments[p], settings, firstSquare,
                   0); // caches warm, a new user's first start done
     // The programs take turns, so that all see the same machine.
     for (int run = 0; run < runs; ++run)
         for (std::size_t p = 0; p < n; ++p) {
-            const Start start = startOnce(s, programs[p], settings, firstSquare, rssDelayMs);
+            const Start start =
+                startOnce(s, programs[p], environments[p], settings, firstSquare, rssDelayMs);
             first[p].push_back(start.firstMs);
             settled[p].push_back(start.settingsMs);
             resident[p].push_back(static_cast<double>(start.residentKb));
