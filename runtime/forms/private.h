@@ -246,6 +246,9 @@ private:
 
 // Makes sure the one application object exists (made on first use, never in a static initialiser).
 void ensureApplication();
+// Before the toolkit starts: where no session bus can be found, gives libdbus the place where
+// it is not, so that it does not fork a child to look for one.
+void sayWhereNoSessionBusIs();
 
 QColor toQColor(ColorWord color);
 // The same colour as a pixel value, for the thousands of strokes of a board: no QColor made.

@@ -87,6 +87,47 @@ bool mayRunOnWayland() {
     return !environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland";
 }
 
+// Whether libdbus could start dbus-launch: it runs it from the folder it was built for (/usr/bin
+// on Debian) or else by its name, as execvp finds it on PATH (or on execvp's own path without one).
+bool dbusLaunchFindable() {
+    const char* set = std::getenv("PATH");
+    const std::string path = std::string("/usr/bin:") + (set ? set : "/bin:/usr/bin");
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t to = std::min(path.find(':', from), path.size());
+        const std::string folder = to > from ? path.substr(from, to - from) : ".";
+        if (::access((folder + "/dbus-launch").c_str(), X_OK) == 0)
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+// libdbus finds the session bus by its address in the environment, or else by its socket in
+// XDG_RUNTIME_DIR (a socket of the user's), or else asks dbus-launch, which it forks a child to
+// run. Where none of the three is there (no bus runs, and no dbus-launch could start one) the
+// child can only fail after trying each folder of PATH, and the fork holds this process up
+// meanwhile: its other threads wait for the memory allocator's locks while its pages are marked
+// to be copied, and then fault on each page written. libdbus is given the socket's place instead,
+// finds nothing there at once, and the toolkit's accessibility bridge goes without a bus, as it
+// would have.
+void sayWhereNoSessionBusIs() {
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (!environment("DBUS_SESSION_BUS_ADDRESS").empty() || runtime.empty() || runtime[0] != '/')
+        return;
+    const std::string socket = runtime + "/bus";
+    struct stat st {};
+    if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+        return;
+    if (dbusLaunchFindable())
+        return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 0);
+}
+
+namespace {
+
 // On a desktop the toolkit's accessibility bridge connects to the session bus when the first
 // window's controls are shown, before the window is mapped, and waits for the bus (where none
 // runs, libdbus first starts dbus-launch to look for one). Connected on a thread of its own as
@@ -193,6 +234,7 @@ void ensureApplication() {
     // (the status panel, the brick under it); our windows are small, and the copy costs less
     // than the wait. A value the user set is left as it is.
     ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+    sayWhereNoSessionBusIs();
     static int argc = 1;
     static char name[] = "quelmora";
     static char* argv[] = {name, nullptr};

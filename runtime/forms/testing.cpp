@@ -216,4 +216,8 @@ std::string windowTitle(const Form& form) {
     return w ? fromQString(w->windowTitle()) : std::string();
 }
 
+void sayWhereNoSessionBusIs() {
+    forms::sayWhereNoSessionBusIs();
+}
+
 } // namespace forms::inject

@@ -82,4 +82,8 @@ void placeWindow(const Form& form, int x, int y);
 // The title the window system has for the window (the caption).
 std::string windowTitle(const Form& form);
 
+// What the runtime tells libdbus before it makes the application object, where no session bus
+// can be found, done again for the environment as it is now (the object is made once a process).
+void sayWhereNoSessionBusIs();
+
 } // namespace forms::inject

@@ -6,9 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -261,6 +265,96 @@ TEST(SingleInstance, AFolderOpenToOthersIsNotUsed) {
 }
 
 // ---- JSON ---------------------------------------------------------------------------------
+
+// ---- The session bus: where libdbus could find none, it is told so rather than fork to look -----
+
+namespace {
+
+// A folder of the test's own, taken away after it.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/quelmora-bus-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+void makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(s);
+}
+
+void makeFile(const std::string& path, std::filesystem::perms perms) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    std::filesystem::permissions(path, perms);
+}
+
+} // namespace
+
+TEST(SessionBus, LibdbusIsToldWhereNoBusIsOnlyWhereItCouldFindNone) {
+    // libdbus also runs dbus-launch from /usr/bin, whatever PATH says: where this machine has it
+    // there, a bus can always be looked for.
+    const bool systemLaunches = ::access("/usr/bin/dbus-launch", X_OK) == 0;
+    enum class Runtime { Own, Unset, Relative };
+    struct Case {
+        const char* name;
+        const char* address;  // DBUS_SESSION_BUS_ADDRESS as the user set it, or null
+        Runtime runtime;      // XDG_RUNTIME_DIR
+        const char* atBus;    // what lies at the runtime folder's "bus": "socket", "file", null
+        const char* launcher; // a dbus-launch in the folder on PATH: "executable", "plain", null
+        bool told;            // the address set to the runtime folder's socket
+    };
+    const Case cases[] = {
+        {"no bus and nothing to launch one", nullptr, Runtime::Own, nullptr, nullptr, true},
+        {"the user's address", "unix:path=/elsewhere", Runtime::Own, nullptr, nullptr, false},
+        {"a bus's socket in the runtime folder", nullptr, Runtime::Own, "socket", nullptr, false},
+        {"a file that is no socket at its place", nullptr, Runtime::Own, "file", nullptr, true},
+        {"dbus-launch on PATH", nullptr, Runtime::Own, nullptr, "executable", false},
+        {"a dbus-launch that cannot run", nullptr, Runtime::Own, nullptr, "plain", true},
+        {"no runtime folder", nullptr, Runtime::Unset, nullptr, nullptr, false},
+        {"a relative runtime folder", nullptr, Runtime::Relative, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string run = dir.path + "/run", bin = dir.path + "/bin";
+        std::filesystem::create_directory(run);
+        std::filesystem::create_directory(bin);
+        if (c.atBus && std::string(c.atBus) == "socket")
+            makeSocket(run + "/bus");
+        else if (c.atBus)
+            makeFile(run + "/bus", std::filesystem::perms::owner_read);
+        if (c.launcher)
+            makeFile(bin + "/dbus-launch", std::string(c.launcher) == "executable"
+                                               ? std::filesystem::perms::owner_all
+                                               : std::filesystem::perms::owner_read);
+        const std::string expected = c.address                   ? c.address
+                                     : c.told && !systemLaunches ? "unix:path=" + run + "/bus"
+                                                                 : "";
+        // In a child: the environment is the process's own.
+        const int status = inChild(run, [&] {
+            if (c.address)
+                setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+            else
+                unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            if (c.runtime == Runtime::Unset)
+                unsetenv("XDG_RUNTIME_DIR");
+            else if (c.runtime == Runtime::Relative)
+                setenv("XDG_RUNTIME_DIR", "run", 1);
+            setenv("PATH", bin.c_str(), 1);
+            inject::sayWhereNoSessionBusIs();
+            const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+            return std::string(now ? now : "") == expected ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << c.name << ": expected \"" << expected << "\"";
+    }
+}
 
 TEST(Json, ReadsAndWritesValues) {
     std::string error;
