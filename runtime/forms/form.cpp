@@ -16,8 +16,8 @@
 
 namespace forms {
 
-void applyTaskbarFlag(QWidget* window, bool show); // taskbar.cpp
-void flushWindowSystem();                          // taskbar.cpp
+void applyTaskbarFlag(QWidget* window, bool show, bool firstShowing = false); // taskbar.cpp
+void flushWindowSystem();                                                     // taskbar.cpp
 
 namespace {
 
@@ -188,7 +188,7 @@ void Form::show() {
             d.owner->winId();
             w->windowHandle()->setTransientParent(d.owner->windowHandle());
         }
-        applyTaskbarFlag(w, d.showInTaskbar);
+        applyTaskbarFlag(w, d.showInTaskbar, true);
         if (d.state == WindowState::Minimized)
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
         else

@@ -18,20 +18,31 @@ namespace forms {
 #if QUELMORA_HAVE_XCB
 namespace {
 
-// The atoms of the names, asked for together: one round trip to the X server for all.
-template <std::size_t N>
-std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* c,
-                                      const std::array<const char*, N>& names) {
-    std::array<xcb_intern_atom_cookie_t, N> cookies;
-    for (std::size_t i = 0; i < N; ++i)
+// The atoms of the taskbar state, asked for together (one round trip) the first time and kept:
+// an atom stands for its name as long as the X server runs.
+struct TaskbarAtoms {
+    xcb_atom_t state, skipTaskbar, skipPager;
+};
+
+const TaskbarAtoms& taskbarAtoms(xcb_connection_t* c) {
+    static xcb_connection_t* askedOn = nullptr;
+    static TaskbarAtoms atoms{};
+    if (askedOn == c)
+        return atoms;
+    const std::array<const char*, 3> names = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                              "_NET_WM_STATE_SKIP_PAGER"};
+    std::array<xcb_intern_atom_cookie_t, 3> cookies;
+    for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, N> found;
-    for (std::size_t i = 0; i < N; ++i) {
+    std::array<xcb_atom_t, 3> found;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
         found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
     }
-    return found;
+    atoms = {found[0], found[1], found[2]};
+    askedOn = c;
+    return atoms;
 }
 
 } // namespace
@@ -53,7 +64,11 @@ void flushWindowSystem() {
 // _NET_WM_STATE_SKIP_TASKBAR (and _SKIP_PAGER) state. Before the window is mapped the client
 // writes the state itself (the toolkit keeps states it did not set); afterwards it asks the
 // window manager. Other platforms have no taskbar to leave out.
-void applyTaskbarFlag(QWidget* window, bool show) {
+//
+// Each write of the state makes the toolkit read it back from the server, so a window's first
+// showing writes only to leave the taskbar, and adds to what the toolkit wrote without reading it
+// first: the toolkit never sets the two states itself, so a window not mapped yet has neither.
+void applyTaskbarFlag(QWidget* window, bool show, bool firstShowing) {
 #if QUELMORA_HAVE_XCB
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -62,10 +77,14 @@ void applyTaskbarFlag(QWidget* window, bool show) {
         return;
     xcb_connection_t* c = x11->connection();
     auto id = static_cast<xcb_window_t>(window->winId());
-    const auto [state, skipTaskbar, skipPager] = internAtoms<3>(
-        c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    const bool mapped = window->isVisible();
+    if (firstShowing && !mapped && show)
+        return;
+    const auto [state, skipTaskbar, skipPager] = taskbarAtoms(c);
     const xcb_atom_t skip[] = {skipTaskbar, skipPager};
-    if (!window->isVisible()) {
+    if (firstShowing && !mapped) {
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 2, skip);
+    } else if (!mapped) {
         std::vector<xcb_atom_t> atoms;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
@@ -74,13 +93,15 @@ void applyTaskbarFlag(QWidget* window, bool show) {
             atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
         }
         std::free(reply);
+        const std::vector<xcb_atom_t> before = atoms;
         for (xcb_atom_t a : skip) {
             std::erase(atoms, a);
             if (!show)
                 atoms.push_back(a);
         }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                            std::uint32_t(atoms.size()), atoms.data());
+        if (atoms != before)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                                std::uint32_t(atoms.size()), atoms.data());
     } else {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -100,6 +121,7 @@ void applyTaskbarFlag(QWidget* window, bool show) {
 #else
     (void)window;
     (void)show;
+    (void)firstShowing;
 #endif
 }
 
