@@ -97,8 +97,13 @@ Start startOnce(const Screen& s, const char* program, const std::vector<std::str
     };
     double firstMs = -1, settingsMs = -1;
     while (settingsMs < 0) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "%s ended without a window\n", program);
+        if (int status = 0; waitpid(pid, &status, WNOHANG) == pid) {
+            if (WIFSIGNALED(status))
+                std::fprintf(stderr, "%s ended without a window, by signal %d\n", program,
+                             WTERMSIG(status));
+            else
+                std::fprintf(stderr, "%s ended without a window, with status %d\n", program,
+                             WEXITSTATUS(status));
             std::exit(1);
         }
         if (firstMs < 0 && squareShown(s, first.x, first.y))
