@@ -185,6 +185,31 @@ std::string displayProblem() {
     return problems;
 }
 
+namespace {
+
+// What the toolkit and libdbus are told through the process's environment, before the first
+// thread of the program's own starts: setenv may move the environment to a new block while another
+// thread reads it, and fontconfig reads it throughout its start. Told again when the application
+// object is made, it finds everything set already and changes nothing.
+void settleToolkitEnvironment() {
+    // The Wayland plugin asks its OpenGL buffer integration whether it may draw window frames
+    // when the first window is shown, and so starts EGL and the whole Mesa stack (some 50 MB)
+    // although every window here is painted by the raster engine. The frames are not wanted (our
+    // windows are borderless; a compositor that draws frames still does), and without them the
+    // integration is never started. A value the user set is left as it is.
+    if (mayRunOnWayland())
+        ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    // On X the windows are sent to the server with plain PutImage rather than through shared
+    // memory. With shared memory the toolkit waits for the server (a round trip) before it paints
+    // over a part it has just sent, which is what a pointer moving over the board does each time
+    // (the status panel, the brick under it); our windows are small, and the copy costs less
+    // than the wait. A value the user set is left as it is.
+    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+    sayWhereNoSessionBusIs();
+}
+
+} // namespace
+
 // The toolkit's font database reads the configuration through FcInit, the first time a font is
 // asked for. Read on another thread, here at fontconfig itself (the toolkit's database would take
 // its font lock for the whole read), it is ready by then: FcInit then finds it loaded and returns.
@@ -201,6 +226,7 @@ void loadFontConfigurationAhead() {
     if (reader.started)
         return;
     reader.started = true;
+    settleToolkitEnvironment();
     std::thread([&reader] {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); // this thread's alone
         FcInit();
@@ -221,20 +247,7 @@ bool fontConfigurationPending() {
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
-    // The Wayland plugin asks its OpenGL buffer integration whether it may draw window frames
-    // when the first window is shown, and so starts EGL and the whole Mesa stack (some 50 MB)
-    // although every window here is painted by the raster engine. The frames are not wanted (our
-    // windows are borderless; a compositor that draws frames still does), and without them the
-    // integration is never started. A value the user set is left as it is.
-    if (mayRunOnWayland())
-        ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
-    // On X the windows are sent to the server with plain PutImage rather than through shared
-    // memory. With shared memory the toolkit waits for the server (a round trip) before it paints
-    // over a part it has just sent, which is what a pointer moving over the board does each time
-    // (the status panel, the brick under it); our windows are small, and the copy costs less
-    // than the wait. A value the user set is left as it is.
-    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
-    sayWhereNoSessionBusIs();
+    settleToolkitEnvironment();
     static int argc = 1;
     static char name[] = "quelmora";
     static char* argv[] = {name, nullptr};

@@ -356,6 +356,27 @@ TEST(SessionBus, LibdbusIsToldWhereNoBusIsOnlyWhereItCouldFindNone) {
     }
 }
 
+// The font configuration is read on a thread of its own, and fontconfig reads the environment
+// all through: what the toolkit is told through the environment is set before that thread starts
+// (setenv may move the environment away from under a reader).
+TEST(SessionBus, TheEnvironmentIsSettledBeforeTheFontReaderStarts) {
+    TempDir dir;
+    const std::string run = dir.path + "/run";
+    std::filesystem::create_directory(run);
+    const bool systemLaunches = ::access("/usr/bin/dbus-launch", X_OK) == 0;
+    EXPECT_EQ(inChild(run,
+                      [&] {
+                          unsetenv("QT_XCB_NO_MITSHM");
+                          unsetenv("DBUS_SESSION_BUS_ADDRESS");
+                          setenv("PATH", dir.path.c_str(), 1);
+                          loadFontConfigurationAhead();
+                          const char* shm = std::getenv("QT_XCB_NO_MITSHM");
+                          const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+                          return shm && std::string(shm) == "1" && (systemLaunches || bus) ? 0 : 1;
+                      }),
+              0);
+}
+
 TEST(Json, ReadsAndWritesValues) {
     std::string error;
     auto v = parseJson(R"({"a": [1, true, "Имя", null], "B": {"x": 2.5}})", &error);
