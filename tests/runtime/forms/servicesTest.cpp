@@ -161,13 +161,14 @@ TEST_F(ServicesTest, WindowHandlesAreUniqueAndFindTheirControl) {
 
 namespace {
 
-struct LockDir {
+// A folder of the test's own, taken away after it.
+struct TempDir {
     std::string path;
-    LockDir() {
-        char tmpl[] = "/tmp/quelmora-lock-XXXXXX";
+    TempDir() {
+        char tmpl[] = "/tmp/quelmora-test-XXXXXX";
         path = mkdtemp(tmpl);
     }
-    ~LockDir() { std::filesystem::remove_all(path); }
+    ~TempDir() { std::filesystem::remove_all(path); }
 };
 
 // Runs `probe` in a child process with the runtime folder set, and gives its exit code.
@@ -220,7 +221,7 @@ int probe() {
 } // namespace
 
 TEST(SingleInstance, SecondProcessSeesTheFirstAndNotAfterItDied) {
-    LockDir dir;
+    TempDir dir;
     chmod(dir.path.c_str(), 0700);
     EXPECT_EQ(inChild(dir.path, probe), 0); // nobody holds it
     Holder first(dir.path);
@@ -238,7 +239,7 @@ TEST(SingleInstance, SecondProcessSeesTheFirstAndNotAfterItDied) {
 }
 
 TEST(SingleInstance, TheInstanceThatHoldsTheLockIsNotAnother) {
-    LockDir dir;
+    TempDir dir;
     chmod(dir.path.c_str(), 0700);
     EXPECT_EQ(
         inChild(dir.path,
@@ -247,7 +248,7 @@ TEST(SingleInstance, TheInstanceThatHoldsTheLockIsNotAnother) {
 }
 
 TEST(SingleInstance, LinksInPlaceOfTheLockAreRefused) {
-    LockDir dir;
+    TempDir dir;
     chmod(dir.path.c_str(), 0700);
     std::string target = dir.path + "/elsewhere";
     ASSERT_EQ(symlink(target.c_str(), (dir.path + "/probe.lock").c_str()), 0);
@@ -256,7 +257,7 @@ TEST(SingleInstance, LinksInPlaceOfTheLockAreRefused) {
 }
 
 TEST(SingleInstance, AFolderOpenToOthersIsNotUsed) {
-    LockDir dir;
+    TempDir dir;
     chmod(dir.path.c_str(), 0777);
     Holder first(dir.path);
     // The lock went to the private fallback folder, not to the open one.
@@ -264,21 +265,9 @@ TEST(SingleInstance, AFolderOpenToOthersIsNotUsed) {
     EXPECT_EQ(inChild(dir.path, probe), 1);
 }
 
-// ---- JSON ---------------------------------------------------------------------------------
-
 // ---- The session bus: where libdbus could find none, it is told so rather than fork to look -----
 
 namespace {
-
-// A folder of the test's own, taken away after it.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/quelmora-bus-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 void makeSocket(const std::string& path) {
     sockaddr_un address{};
@@ -376,6 +365,8 @@ TEST(SessionBus, TheEnvironmentIsSettledBeforeTheFontReaderStarts) {
                       }),
               0);
 }
+
+// ---- JSON ---------------------------------------------------------------------------------
 
 TEST(Json, ReadsAndWritesValues) {
     std::string error;
