@@ -189,8 +189,8 @@ namespace {
 
 // What the toolkit and libdbus are told through the process's environment, before the first
 // thread of the program's own starts: setenv may move the environment to a new block while another
-// thread reads it, and fontconfig reads it throughout its start. Told again when the application
-// object is made, it finds everything set already and changes nothing.
+// thread reads it, and fontconfig reads it throughout its start. So it is set before the font
+// reader starts, or, in a program without the reader, when the application object is made.
 void settleToolkitEnvironment() {
     // The Wayland plugin asks its OpenGL buffer integration whether it may draw window frames
     // when the first window is shown, and so starts EGL and the whole Mesa stack (some 50 MB)
@@ -247,7 +247,8 @@ bool fontConfigurationPending() {
 void ensureApplication() {
     if (QCoreApplication::instance())
         return;
-    settleToolkitEnvironment();
+    if (!fontConfigurationReader().started)
+        settleToolkitEnvironment();
     static int argc = 1;
     static char name[] = "quelmora";
     static char* argv[] = {name, nullptr};
