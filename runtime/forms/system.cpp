@@ -130,9 +130,10 @@ namespace {
 
 // On a desktop the toolkit's accessibility bridge connects to the session bus when the first
 // window's controls are shown, before the window is mapped, and waits for the bus (where none
-// runs, libdbus first starts dbus-launch to look for one). Connected on a thread of its own as
-// soon as the application exists, the bus is there, or known to be missing, by then; the toolkit
-// keeps the one connection for the bridge. A platform without a bridge never asks for it.
+// runs, libdbus first starts dbus-launch to look for one, unless sayWhereNoSessionBusIs found
+// none to start). Connected on a thread of its own as soon as the application exists, the bus is
+// there, or known to be missing, by then; the toolkit keeps the one connection for the bridge. A
+// platform without a bridge never asks for it.
 void connectSessionBusAhead() {
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
